@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
+
+#include "picture.h"
+
+#include <cmath>
+#include <sstream>
+
+Picture patternPicture(int width, int height, int bits)
+{
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.bits = bits;
+    p.rgb.resize(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            uint32_t value;
+            if (bits == 8) {
+                const uint32_t level = uint32_t(x * 7 + row * 29 + 1) & 0xff;
+                value = level * 0x010101u;
+            } else {
+                const uint32_t r = uint32_t(x * 5 + row * 3 + 40) & 0xff;
+                const uint32_t g = uint32_t(x * 11 + row * 17) & 0xff;
+                const uint32_t b = uint32_t(255 - x * 3 - row * 7) & 0xff;
+                value = r << 16 | g << 8 | b;
+            }
+            p.rgb[size_t(row) * size_t(width) + size_t(x)] = value;
+        }
+    return p;
+}
+
+bool writePicture(const std::string &path, const Picture &picture)
+{
+    const size_t stride = bmpStride(picture.width, picture.bits);
+    // Padding bytes that are not zero: a viewer that draws them shows it.
+    std::vector<uint8_t> data(stride * size_t(picture.height), 0xa5);
+    for (int row = 0; row < picture.height; ++row) {
+        uint8_t *out = data.data() + size_t(row) * stride;
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t c = picture.at(x, row);
+            if (picture.bits == 8) {
+                out[x] = uint8_t(c);
+            } else {
+                out[3 * x] = uint8_t(c);
+                out[3 * x + 1] = uint8_t(c >> 8);
+                out[3 * x + 2] = uint8_t(c >> 16);
+            }
+        }
+    }
+    BmpFields fields;
+    fields.width = picture.width;
+    fields.height = picture.height;
+    fields.bitCount = uint16_t(picture.bits);
+    fields.paletteEntries = picture.bits == 8 ? 256 : 0;
+    return writeFile(path, makeBmp(fields, data));
+}
+
+int landingPixel(int surface, int extent)
+{
+    int start = surface / 2 - extent / 2;
+    if (start < 0)
+        start = 0;
+    // A fragment is made for each pixel whose centre the image covers.
+    return int(std::ceil(double(start) * surface / (surface - 1) - 0.5));
+}
+
+Frame expectedFrame(int width, int height, const Picture &picture)
+{
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.rgb.assign(size_t(width) * size_t(height), 0);
+    if (picture.rgb.empty())
+        return f;
+    const int x0 = landingPixel(width, picture.width);
+    const int y0 = landingPixel(height, picture.height);
+    for (int yTop = 0; yTop < height; ++yTop)
+        for (int x = 0; x < width; ++x) {
+            const int column = x - x0;
+            const int row = height - 1 - yTop - y0;
+            if (column >= 0 && column < picture.width && row >= 0 && row < picture.height)
+                f.rgb[size_t(yTop) * size_t(width) + size_t(x)] = picture.at(column, row);
+        }
+    return f;
+}
+
+namespace {
+
+// "" when equal, else the size or the first differing pixel and a count.
+std::string difference(const Frame &seen, const Frame &want)
+{
+    std::ostringstream out;
+    if (seen.windowWidth != want.width || seen.windowHeight != want.height) {
+        out << "window is " << seen.windowWidth << "x" << seen.windowHeight << ", expected "
+            << want.width << "x" << want.height;
+        return out.str();
+    }
+    size_t count = 0;
+    for (int y = 0; y < seen.height; ++y)
+        for (int x = 0; x < seen.width; ++x)
+            if (seen.at(x, y) != want.at(x, y) && count++ == 0)
+                out << std::hex << "first difference at (" << std::dec << x << ", " << y
+                    << ") from the top left: seen 0x" << std::hex << seen.at(x, y)
+                    << ", expected 0x" << want.at(x, y);
+    if (count)
+        out << std::dec << "; " << count << " pixels differ";
+    return out.str();
+}
+
+} // namespace
+
+void expectFrameSoon(Display *display, Window window, const Picture &picture)
+{
+    std::string last = "no frame could be read";
+    for (int waited = 0; waited <= 8000; waited += 50) {
+        Frame seen;
+        if (grabWindow(display, window, &seen)) {
+            last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture));
+            if (last.empty())
+                return;
+        }
+        pause(50);
+    }
+    ADD_FAILURE() << last;
+}
+
+void expectConsole(const std::string &text, bool loadFailed)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> tail = {"", "Touches :", "\tESC - Quitter"};
+    if (loadFailed)
+        tail.push_back("erreur chargement BMP");
+    tail.insert(tail.end(), {"", "Auteur: Lanvel Quessart", "http://lanvel-quessart.example/"});
+    ASSERT_EQ(lines.size(), 3 + tail.size()) << text;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(lines[i].empty()) << "OpenGL string " << i << " is empty";
+    for (size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(lines[3 + i], tail[i]) << "line " << 3 + i;
+    EXPECT_EQ(text.back(), '\n');
+}

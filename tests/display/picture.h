@@ -1,0 +1,43 @@
+// Test pictures, the frames they must give in a window, and the console text
+// the viewer must print around them.
+#ifndef RAVELINTH_TEST_PICTURE_H
+#define RAVELINTH_TEST_PICTURE_H
+
+#include "bmp_writer.h"
+#include "x_harness.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 0xRRGGBB pixels, bottom row first as BMP and OpenGL keep them. An 8-bit
+// picture holds grey levels (its index bytes shown as grey).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int row) const { return rgb[size_t(row) * size_t(width) + size_t(x)]; }
+};
+
+// A pattern in which neighbouring pixels and the red and blue bytes all differ.
+Picture patternPicture(int width, int height, int bits);
+bool writePicture(const std::string &path, const Picture &picture);
+
+// Where a picture centred in a surface lands, in window pixels: the raster
+// start mapped by the projection of size - 1 units onto size pixels.
+int landingPixel(int surface, int extent);
+
+// The whole window: the picture centred (cut at the top and right when it
+// is larger), black around it. An empty picture gives a black window.
+Frame expectedFrame(int width, int height, const Picture &picture);
+
+// Polls the window until it shows expectedFrame, failing the test with the
+// first differing pixel if it does not within a few seconds.
+void expectFrameSoon(Display *display, Window window, const Picture &picture);
+
+// The three OpenGL lines, the key help, the error line when the load
+// failed, and the farewell text; nothing else.
+void expectConsole(const std::string &text, bool loadFailed);
+
+#endif

@@ -1,0 +1,261 @@
+// The real viewer on a real Xvfb server: its window, its pixels read back from
+// the window, its console text and its exit, driven by XTest key events.
+#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
+
+#include "picture.h"
+#include "x_harness.h"
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const title = "Ravelinth (Quessart Lanvel)";
+const int screenWidth = 1280;
+const int screenHeight = 1024;
+
+class ViewerOnXvfb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        serverDir = makeTempDir();
+        ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
+        display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(display, nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (display)
+            XCloseDisplay(display);
+        display = nullptr;
+        stopServer(&server);
+        removeTree(serverDir);
+    }
+
+    void SetUp() override
+    {
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+    }
+
+    void TearDown() override
+    {
+        if (viewerAlive(&run)) {
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+        }
+        removeTree(dir);
+    }
+
+    // Starts the viewer and waits for its window.
+    Window launch()
+    {
+        EXPECT_TRUE(startViewer(&run, server, dir));
+        const Window window = waitForWindow(display, title, 15000);
+        EXPECT_NE(window, 0u) << "no window titled " << title;
+        return window;
+    }
+
+    // ESC, then the exit status 1 and the console text it must leave.
+    void quitWithEscape(Window window, bool loadFailed)
+    {
+        pressKey(display, window, XK_Escape);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        expectConsole(viewerStdout(run), loadFailed);
+        EXPECT_EQ(viewerStderr(run), "");
+    }
+
+    static XServer server;
+    static std::string serverDir;
+    static Display *display;
+    std::string dir;
+    ViewerRun run;
+};
+
+XServer ViewerOnXvfb::server;
+std::string ViewerOnXvfb::serverDir;
+Display *ViewerOnXvfb::display = nullptr;
+
+struct ShownCase {
+    const char *name;
+    int width;
+    int height;
+    int bits;
+};
+
+void PrintTo(const ShownCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<ShownCase> {};
+
+// The window takes the picture's size and shows it exactly, padding and
+// red/blue order included; ESC then ends the run with status 1.
+TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
+{
+    const ShownCase &c = GetParam();
+    const Picture picture = patternPicture(c.width, c.height, c.bits);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window window = launch();
+    ASSERT_NE(window, 0u);
+
+    ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
+    int x, y, w, h;
+    ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(windowName(display, window), title);
+    expectFrameSoon(display, window, picture);
+
+    quitWithEscape(window, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
+                         ::testing::Values(ShownCase{"rgb_200x100", 200, 100, 24},
+                                           ShownCase{"rgb_odd_101x37", 101, 37, 24},
+                                           ShownCase{"rgb_one_pixel_rows_3x250", 3, 250, 24},
+                                           ShownCase{"grey_odd_203x61", 203, 61, 8},
+                                           ShownCase{"grey_5x2", 5, 2, 8}),
+                         [](const ::testing::TestParamInfo<ShownCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every resize re-centres the picture, cuts it at the top and right when the
+// window is smaller, and brings it back to the centre when it grows again.
+TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
+{
+    // Odd sides, so that halving the difference instead of each side shows.
+    const Picture picture = patternPicture(101, 61, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, 101, 61, 10000));
+    expectFrameSoon(display, window, picture);
+
+    const struct {
+        int width, height;
+    } sizes[] = {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
+        XSync(display, False);
+        ASSERT_TRUE(waitForSize(display, window, size.width, size.height, 10000));
+        expectFrameSoon(display, window, picture);
+    }
+    quitWithEscape(window, false);
+}
+
+// Keys other than ESC change nothing: the viewer stays up and the picture
+// stays where it is.
+TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
+{
+    const Picture picture = patternPicture(120, 80, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, 120, 80, 10000));
+    expectFrameSoon(display, window, picture);
+
+    for (unsigned long key : {XK_a, XK_q, XK_Q, XK_Return, XK_space, XK_BackSpace, XK_Delete,
+                              XK_Left, XK_F1, XK_KP_Enter})
+        pressKey(display, window, key);
+    pause(500);
+    EXPECT_TRUE(viewerAlive(&run));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
+
+struct FailedCase {
+    const char *name;
+    std::vector<uint8_t> (*file)();  // nullptr: no image.bmp at all
+    int windowWidth;                  // 0: the screen's
+    int windowHeight;
+};
+
+std::vector<uint8_t> claimsHugeSize()
+{
+    // 60 bytes whose header claims 32767 x 32767 at 24 bits.
+    BmpFields f;
+    f.width = 32767;
+    f.height = 32767;
+    f.sizeImage = 0;
+    return makeBmp(f, std::vector<uint8_t>(6, 0x55));
+}
+
+std::vector<uint8_t> claimsNegativeWidth()
+{
+    BmpFields f;
+    f.width = -40;
+    f.height = 30;
+    f.sizeImage = 0;
+    return makeBmp(f, std::vector<uint8_t>(3600, 0x55));
+}
+
+std::vector<uint8_t> claimsZeroHeight()
+{
+    BmpFields f;
+    f.width = 40;
+    f.height = 0;
+    return makeBmp(f, {});
+}
+
+std::vector<uint8_t> fourBitsPerPixel()
+{
+    BmpFields f;
+    f.width = 8;
+    f.height = 8;
+    f.bitCount = 4;
+    return makeBmp(f, std::vector<uint8_t>(32, 0x11));
+}
+
+void PrintTo(const FailedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FailedLoad : public ViewerOnXvfb, public ::testing::WithParamInterface<FailedCase> {};
+
+// A load that fails prints the error line last, keeps the window only as
+// large as the screen (or at its first size when the header gives nothing
+// drawable), and leaves it black and running.
+TEST_P(FailedLoad, StaysUpOnBlackBackground)
+{
+    const FailedCase &c = GetParam();
+    if (c.file) {
+        ASSERT_TRUE(writeFile(dir + "/image.bmp", c.file()));
+    }
+    const Window window = launch();
+    ASSERT_NE(window, 0u);
+    const int width = c.windowWidth ? c.windowWidth : screenWidth;
+    const int height = c.windowHeight ? c.windowHeight : screenHeight;
+    ASSERT_TRUE(waitForSize(display, window, width, height, 10000));
+
+    pause(700);  // long enough for a wrong resize or a crash to show
+    EXPECT_TRUE(viewerAlive(&run));
+    int x, y, w, h;
+    ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    expectFrameSoon(display, window, Picture{});
+
+    quitWithEscape(window, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedLoad,
+    ::testing::Values(FailedCase{"missing", nullptr, 350, 350},
+                      FailedCase{"four_bits", fourBitsPerPixel, 350, 350},
+                      FailedCase{"zero_height", claimsZeroHeight, 350, 350},
+                      FailedCase{"negative_width", claimsNegativeWidth, 350, 350},
+                      FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
+    [](const ::testing::TestParamInfo<FailedCase> &info) { return std::string(info.param.name); });
+
+} // namespace

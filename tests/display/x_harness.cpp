@@ -1,0 +1,366 @@
+#include "x_harness.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+
+#ifndef RAVELINTH_BINARY
+#error "RAVELINTH_BINARY must name the viewer under test"
+#endif
+
+void pause(int ms)
+{
+    struct timespec t = {ms / 1000, long(ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+std::string readWholeFile(const std::string &path)
+{
+    std::string text;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+std::string makeTempDir()
+{
+    const char *base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ravelinth-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
+void removeTree(const std::string &dir)
+{
+    if (dir.empty())
+        return;
+    nftw(dir.c_str(),
+         [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+}
+
+namespace {
+
+// Forks and execs argv with the given output files; the child's stdin is
+// /dev/null. extraFd, when >= 0, is kept open in the child as fd 3.
+pid_t spawn(const std::vector<std::string> &argv, const std::string &dir, const char *display,
+            const std::string &out, const std::string &err, int extraFd)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        _exit(126);
+    if (display)
+        setenv("DISPLAY", display, 1);
+    const int in = open("/dev/null", O_RDONLY);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0)
+        _exit(126);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    if (extraFd >= 0) {
+        dup2(extraFd, 3);
+    }
+    // Our own process group, so that a stray terminal signal meant for the
+    // test runner does not reach it and nothing else is hit when we stop it.
+    setpgid(0, 0);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+bool waitPid(pid_t pid, int *status, int timeoutMs)
+{
+    for (int waited = 0;; waited += 10) {
+        const pid_t r = waitpid(pid, status, WNOHANG);
+        if (r == pid)
+            return true;
+        if (r < 0 || waited >= timeoutMs)
+            return false;
+        pause(10);
+    }
+}
+
+// Reads the display number the server writes to the pipe once it is ready.
+bool startServer(XServer *server, const std::vector<std::string> &argv, const std::string &workDir)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    server->log = workDir + "/server.log";
+    server->pid = spawn(argv, "", nullptr, server->log, server->log + ".err", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    for (;;) {
+        struct timeval tv = {20, 0};
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fds[0], &set);
+        if (select(fds[0] + 1, &set, nullptr, nullptr, &tv) <= 0 || read(fds[0], &c, 1) != 1)
+            break;
+        if (c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        stopServer(server);
+        return false;
+    }
+    server->name = ":" + number;
+    return true;
+}
+
+} // namespace
+
+bool startXvfb(XServer *server, const std::string &workDir, const char *screen)
+{
+    return startServer(server,
+                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                        "-noreset", "+extension", "XTEST"},
+                       workDir);
+}
+
+bool startXorg(XServer *server, const std::string &workDir, const std::string &config)
+{
+    return startServer(server,
+                       {"Xorg", "-displayfd", "3", "-config", config, "-logfile",
+                        workDir + "/Xorg.log", "-nolisten", "tcp", "-noreset", "-novtswitch",
+                        "-sharevts", "+extension", "XTEST"},
+                       workDir);
+}
+
+void stopServer(XServer *server)
+{
+    if (server->pid <= 0)
+        return;
+    int status;
+    kill(server->pid, SIGTERM);
+    if (!waitPid(server->pid, &status, 10000)) {
+        kill(server->pid, SIGKILL);
+        waitPid(server->pid, &status, 5000);
+    }
+    server->pid = -1;
+}
+
+bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
+                 const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {RAVELINTH_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run->dir = dir;
+    run->status = -1;
+    run->pid = spawn(argv, dir, server.name.c_str(), dir + "/stdout.txt", dir + "/stderr.txt", -1);
+    return run->pid > 0;
+}
+
+bool waitViewer(ViewerRun *run, int timeoutMs)
+{
+    if (run->pid <= 0)
+        return true;
+    if (!waitPid(run->pid, &run->status, timeoutMs))
+        return false;
+    run->pid = -1;
+    return true;
+}
+
+bool viewerAlive(ViewerRun *run)
+{
+    return !waitViewer(run, 0);
+}
+
+void killViewer(ViewerRun *run, int signal)
+{
+    if (run->pid > 0)
+        kill(run->pid, signal);
+}
+
+std::string viewerStdout(const ViewerRun &run)
+{
+    return readWholeFile(run.dir + "/stdout.txt");
+}
+
+std::string viewerStderr(const ViewerRun &run)
+{
+    return readWholeFile(run.dir + "/stderr.txt");
+}
+
+std::string windowName(Display *display, Window window)
+{
+    char *name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) && name)
+        result = name;
+    if (name)
+        XFree(name);
+    return result;
+}
+
+namespace {
+
+bool isViewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+template <typename Match>
+Window waitForTopLevel(Display *display, int timeoutMs, Match match)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = count; i-- > 0 && !found;)
+                if (isViewable(display, children[i]) && match(children[i]))
+                    found = children[i];
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        pause(20);
+    }
+    return 0;
+}
+
+} // namespace
+
+Window waitForWindow(Display *display, const char *title, int timeoutMs)
+{
+    return waitForTopLevel(display, timeoutMs, [&](Window w) { return windowName(display, w) == title; });
+}
+
+Window waitForWindowOfSize(Display *display, int width, int height, int timeoutMs)
+{
+    return waitForTopLevel(display, timeoutMs, [&](Window w) {
+        int x, y, ww, hh;
+        return windowGeometry(display, w, &x, &y, &ww, &hh) && ww == width && hh == height;
+    });
+}
+
+bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int x, y, w, h;
+        if (windowGeometry(display, window, &x, &y, &w, &h) && w == width && h == height)
+            return true;
+        pause(20);
+    }
+    return false;
+}
+
+namespace {
+
+// One channel of a visual's pixel, scaled to 8 bits.
+uint32_t channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    const unsigned long max = mask >> shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    return uint32_t((value * 255 + max / 2) / max);
+}
+
+} // namespace
+
+bool grabWindow(Display *display, Window window, Frame *frame)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    // X refuses to read a window's pixels beyond the screen's edge.
+    int x, y, w, h;
+    if (!windowGeometry(display, window, &x, &y, &w, &h))
+        return false;
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    frame->windowWidth = attributes.width;
+    frame->windowHeight = attributes.height;
+    frame->width = std::min(attributes.width, root.width - x);
+    frame->height = std::min(attributes.height, root.height - y);
+    if (x < 0 || y < 0 || frame->width <= 0 || frame->height <= 0)
+        return false;
+    XImage *picture = XGetImage(display, window, 0, 0, unsigned(frame->width),
+                                unsigned(frame->height), AllPlanes, ZPixmap);
+    if (!picture)
+        return false;
+    const Visual *visual = attributes.visual;
+    frame->rgb.resize(size_t(frame->width) * size_t(frame->height));
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x) {
+            const unsigned long p = XGetPixel(picture, x, y);
+            frame->rgb[size_t(y) * size_t(frame->width) + size_t(x)] =
+                channel(p, visual->red_mask) << 16 | channel(p, visual->green_mask) << 8 |
+                channel(p, visual->blue_mask);
+        }
+    XDestroyImage(picture);
+    return true;
+}
+
+void pressKey(Display *display, Window window, unsigned long keysym)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+}
+
+void clickAt(Display *display, Window window, int x, int y, unsigned button)
+{
+    int rootX, rootY;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+    XSync(display, False);
+    pause(50);
+    XTestFakeButtonEvent(display, button, True, 0);
+    XSync(display, False);
+    pause(50);
+    XTestFakeButtonEvent(display, button, False, 0);
+    XSync(display, False);
+}

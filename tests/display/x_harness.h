@@ -1,0 +1,77 @@
+// Runs the real viewer on a real X server and looks at it as a user would:
+// by its window, its pixels and its console, driving it with XTest events.
+#ifndef RAVELINTH_X_HARNESS_H
+#define RAVELINTH_X_HARNESS_H
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct XServer {
+    pid_t pid = -1;
+    std::string name;  // ":N"
+    std::string log;
+};
+
+// Starts Xvfb on a display number the server picks itself (-displayfd), so
+// that runs side by side never race for one.
+bool startXvfb(XServer *server, const std::string &workDir, const char *screen = "1280x1024x24");
+// Starts Xorg with the given configuration file (dummy video driver), as root.
+bool startXorg(XServer *server, const std::string &workDir, const std::string &config);
+// Stops exactly the server we started, by its PID.
+void stopServer(XServer *server);
+
+struct ViewerRun {
+    pid_t pid = -1;
+    std::string dir;
+    int status = -1;  // wait status once ended
+};
+
+// Starts the viewer in dir with DISPLAY set to the server's name; its
+// standard output and error go to dir/stdout.txt and dir/stderr.txt.
+bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
+                 const std::vector<std::string> &args = {});
+// True once the viewer has ended within timeoutMs; the status is then in run.
+bool waitViewer(ViewerRun *run, int timeoutMs);
+bool viewerAlive(ViewerRun *run);
+void killViewer(ViewerRun *run, int signal);
+std::string viewerStdout(const ViewerRun &run);
+std::string viewerStderr(const ViewerRun &run);
+
+std::string makeTempDir();
+void removeTree(const std::string &dir);
+std::string readWholeFile(const std::string &path);
+
+// A top-level window whose WM_NAME is title, or 0 after timeoutMs.
+Window waitForWindow(Display *display, const char *title, int timeoutMs);
+// A mapped top-level window belonging to nobody we know (the game-mode
+// window has no title), or 0.
+Window waitForWindowOfSize(Display *display, int width, int height, int timeoutMs);
+bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height);
+bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs);
+std::string windowName(Display *display, Window window);
+
+// Pixels as 0xRRGGBB, top row first, read from the window itself: the part
+// of it that lies on the screen, from its top-left corner.
+struct Frame {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int yTop) const { return rgb[size_t(yTop) * size_t(width) + size_t(x)]; }
+};
+bool grabWindow(Display *display, Window window, Frame *frame);
+
+// Real key events through XTest, after giving the window the focus.
+void pressKey(Display *display, Window window, unsigned long keysym);
+// A pointer click through XTest at window-relative (x, y).
+void clickAt(Display *display, Window window, int x, int y, unsigned button = 1);
+
+// Milliseconds to sleep between polls.
+void pause(int ms);
+
+#endif

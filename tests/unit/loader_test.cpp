@@ -1,0 +1,440 @@
+// The BMP loader against small files built here, the BMP Suite, an
+// independent decoder, and the bundled sample.
+#include "bitmap_image.h"
+#include "bmp_writer.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string tempPath(const char *name)
+{
+    const char *base = getenv("TMPDIR");
+    return std::string(base && *base ? base : "/tmp") + "/ravelinth-" + std::to_string(getpid()) +
+           "-" + name + ".bmp";
+}
+
+std::vector<uint8_t> readBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Values a record holds before a load, so that "unchanged" can be seen.
+BitmapImage sentinelRecord()
+{
+    BitmapImage r{};
+    r.format = 0x4242;
+    r.width = 77;
+    r.height = 88;
+    r.bitsPerPixel = 99;
+    return r;
+}
+
+// 24-bit rows whose pixels and padding bytes all differ from each other.
+std::vector<uint8_t> distinctBytes(size_t count)
+{
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i)
+        data[i] = uint8_t(i * 7 + 3);
+    return data;
+}
+
+// What a 24-bit buffer must hold after the load: the first and third byte of
+// each pixel exchanged, padding and trailing bytes as read.
+std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)
+{
+    const size_t stride = bmpStride(width, 24);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            std::swap(data[size_t(row) * stride + 3 * size_t(x)],
+                      data[size_t(row) * stride + 3 * size_t(x) + 2]);
+    return data;
+}
+
+struct LoadCase {
+    std::string name;
+    std::vector<uint8_t> file;
+    int code;
+    // The header's values as the loader must store them.
+    int16_t width;
+    int16_t height;
+    uint8_t bits;
+    std::vector<uint8_t> pixels;  // after LOAD_OK
+};
+
+void PrintTo(const LoadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+LoadCase goodCase(const std::string &name, BmpFields f, const std::vector<uint8_t> &data,
+                  int16_t width, int16_t height, uint8_t bits, std::vector<uint8_t> pixels)
+{
+    return {name, makeBmp(f, data), LOAD_OK, width, height, bits, std::move(pixels)};
+}
+
+LoadCase failCase(const std::string &name, std::vector<uint8_t> file, int code, int16_t width = 0,
+                  int16_t height = 0, uint8_t bits = 0)
+{
+    return {name, std::move(file), code, width, height, bits, {}};
+}
+
+BmpFields fields(int32_t width, int32_t height, uint16_t bits = 24)
+{
+    BmpFields f;
+    f.width = width;
+    f.height = height;
+    f.bitCount = bits;
+    return f;
+}
+
+std::vector<LoadCase> loadCases()
+{
+    std::vector<LoadCase> cases;
+
+    // 3 pixels wide: 9 pixel bytes and 3 padding bytes a row.
+    const std::vector<uint8_t> rgb3x2 = distinctBytes(24);
+    cases.push_back(goodCase("rgb_3x2_padding_kept", fields(3, 2), rgb3x2, 3, 2, 24,
+                             exchanged(rgb3x2, 3, 2)));
+
+    const std::vector<uint8_t> rgb640 = distinctBytes(640 * 480 * 3);
+    BmpFields f640 = fields(640, 480);
+    f640.sizeImage = 0;
+    cases.push_back(goodCase("rgb_640x480_size_computed", f640, rgb640, 640, 480, 24,
+                             exchanged(rgb640, 640, 480)));
+
+    const std::vector<uint8_t> grey5x2 = distinctBytes(16);
+    BmpFields fGrey = fields(5, 2, 8);
+    fGrey.sizeImage = 0;
+    fGrey.paletteEntries = 256;
+    cases.push_back(goodCase("grey_5x2_as_read", fGrey, grey5x2, 5, 2, 8, grey5x2));
+
+    const std::vector<uint8_t> rgb2x2 = distinctBytes(16);
+    BmpFields fOff0 = fields(2, 2);
+    fOff0.offBits = 0;
+    cases.push_back(goodCase("offset_0_means_54", fOff0, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
+
+    BmpFields fV5 = fields(2, 2);
+    fV5.infoSize = 124;  // data at 138, as common writers put it
+    cases.push_back(goodCase("info_header_124", fV5, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
+
+    BmpFields fPast = fields(2, 2);
+    fPast.offBits = 300;  // a gap after the headers, skipped by the seek
+    cases.push_back(goodCase("offset_past_headers", fPast, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
+
+    cases.push_back(goodCase("bit_count_280_is_24", fields(2, 2, 280), rgb2x2, 2, 2, 24,
+                             exchanged(rgb2x2, 2, 2)));
+
+    const std::vector<uint8_t> rgb1x3 = distinctBytes(12);
+    cases.push_back(goodCase("width_65537_is_1", fields(65537, 3), rgb1x3, 1, 3, 24,
+                             exchanged(rgb1x3, 1, 3)));
+
+    // A larger declared size: all of it is read, the bytes past the last row
+    // stay as read.
+    std::vector<uint8_t> rgbExtra = distinctBytes(24 + 5);
+    std::vector<uint8_t> extraWant = exchanged(rgbExtra, 3, 2);
+    cases.push_back(goodCase("declared_size_larger", fields(3, 2), rgbExtra, 3, 2, 24, extraWant));
+
+    // A top-down picture with its size declared loads as it stands (and is
+    // then not drawn).
+    const std::vector<uint8_t> topDown = distinctBytes(24);
+    cases.push_back(goodCase("negative_height_declared_size", fields(3, -2), topDown, 3, -2, 24,
+                             topDown));
+
+    // Failures, each with the header values the record must then hold.
+    cases.push_back(failCase("empty_file", {}, LOAD_ERR_HEADER));
+    std::vector<uint8_t> header53 = makeBmp(fields(2, 2), rgb2x2);
+    header53.resize(53);
+    cases.push_back(failCase("header_53_bytes", header53, LOAD_ERR_HEADER));
+    std::vector<uint8_t> ba = makeBmp(fields(2, 2), rgb2x2);
+    ba[1] = 'A';
+    cases.push_back(failCase("signature_BA", ba, LOAD_ERR_HEADER));
+    std::vector<uint8_t> mb = makeBmp(fields(2, 2), rgb2x2);
+    std::swap(mb[0], mb[1]);
+    cases.push_back(failCase("signature_MB", mb, LOAD_ERR_HEADER));
+    for (uint32_t compression : {1u, 2u, 3u, 4u, 5u}) {
+        BmpFields f = fields(2, 2, compression == 3 ? 32 : 8);
+        f.compression = compression;
+        cases.push_back(failCase("compression_" + std::to_string(compression), makeBmp(f, rgb2x2),
+                                 LOAD_ERR_HEADER));
+    }
+    for (uint16_t bits : {0, 1, 4, 16, 32, 48, 64, 0x108 + 1}) {
+        cases.push_back(failCase("bit_count_" + std::to_string(bits),
+                                 makeBmp(fields(2, 2, bits), rgb2x2), LOAD_ERR_DEPTH, 0, 0,
+                                 uint8_t(bits)));
+    }
+
+    std::vector<uint8_t> shortData = makeBmp(fields(3, 2), rgb3x2);
+    shortData.pop_back();
+    cases.push_back(failCase("data_one_byte_short", shortData, LOAD_ERR_DATA, 3, 2, 24));
+    cases.push_back(failCase("data_missing", makeBmp(fields(3, 2), {}), LOAD_ERR_DATA, 3, 2, 24));
+    BmpFields fZeroW = fields(0, 2);
+    fZeroW.sizeImage = 0;
+    cases.push_back(failCase("width_0", makeBmp(fZeroW, rgb3x2), LOAD_ERR_DATA, 0, 2, 24));
+    BmpFields fZeroH = fields(3, 0);
+    fZeroH.sizeImage = 0;
+    cases.push_back(failCase("height_0", makeBmp(fZeroH, rgb3x2), LOAD_ERR_DATA, 3, 0, 24));
+    BmpFields fWide = fields(40000, 1);
+    fWide.sizeImage = 0;
+    cases.push_back(failCase("width_40000_is_negative", makeBmp(fWide, distinctBytes(120000)),
+                             LOAD_ERR_DATA, int16_t(40000 - 65536), 1, 24));
+    BmpFields fNegH = fields(3, -2);
+    fNegH.sizeImage = 0;
+    cases.push_back(failCase("height_negative_size_computed", makeBmp(fNegH, rgb3x2), LOAD_ERR_DATA,
+                             3, -2, 24));
+    BmpFields fSmall = fields(3, 2);
+    fSmall.sizeImage = 23;  // one byte less than two rows of 12
+    cases.push_back(failCase("declared_size_below_rows", makeBmp(fSmall, rgb3x2), LOAD_ERR_DATA, 3,
+                             2, 24));
+    BmpFields fNegSize = fields(3, 2);
+    fNegSize.sizeImage = 0x80000000u;
+    cases.push_back(failCase("declared_size_negative", makeBmp(fNegSize, rgb3x2), LOAD_ERR_DATA, 3,
+                             2, 24));
+    std::vector<uint8_t> offHigh = makeBmp(fields(3, 2), rgb3x2);
+    putLe(offHigh, 10, 0x80000000u, 4);
+    cases.push_back(failCase("offset_2_pow_31", offHigh, LOAD_ERR_DATA, 3, 2, 24));
+    std::vector<uint8_t> offPastEnd = makeBmp(fields(3, 2), rgb3x2);
+    putLe(offPastEnd, 10, offPastEnd.size() + 1, 4);
+    cases.push_back(failCase("offset_past_end", offPastEnd, LOAD_ERR_DATA, 3, 2, 24));
+    BmpFields fHuge = fields(32767, 32767);
+    fHuge.sizeImage = 0;
+    cases.push_back(failCase("claims_32767_square", makeBmp(fHuge, distinctBytes(6)), LOAD_ERR_DATA,
+                             32767, 32767, 24));
+    return cases;
+}
+
+// The record after each outcome, field by field.
+void expectRecord(const LoadCase &c, const BitmapImage &r)
+{
+    const BitmapImage before = sentinelRecord();
+    switch (c.code) {
+    case LOAD_OK:
+        EXPECT_EQ(r.format, c.bits == 8 ? uint32_t(GL_LUMINANCE) : uint32_t(GL_RGB));
+        break;
+    case LOAD_ERR_DATA:
+        EXPECT_EQ(r.format, before.format);
+        break;
+    default:
+        EXPECT_EQ(r.format, before.format);
+        EXPECT_EQ(r.width, before.width);
+        EXPECT_EQ(r.height, before.height);
+        EXPECT_EQ(r.bitsPerPixel, c.code == LOAD_ERR_DEPTH ? c.bits : before.bitsPerPixel);
+        EXPECT_EQ(r.pixels, nullptr);
+        return;
+    }
+    EXPECT_EQ(r.width, c.width);
+    EXPECT_EQ(r.height, c.height);
+    EXPECT_EQ(r.bitsPerPixel, c.bits);
+    if (c.code != LOAD_OK) {
+        EXPECT_EQ(r.pixels, nullptr);
+        return;
+    }
+    ASSERT_NE(r.pixels, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(r.pixels, r.pixels + c.pixels.size()), c.pixels);
+}
+
+class LoadTable : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTable, CodeAndRecord)
+{
+    const LoadCase &c = GetParam();
+    const std::string path = tempPath(c.name.c_str());
+    ASSERT_TRUE(writeFile(path, c.file));
+    BitmapImage record = sentinelRecord();
+    EXPECT_EQ(loadBitmap(path.c_str(), &record), c.code);
+    expectRecord(c, record);
+    releaseBitmapPixels(&record);
+    remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(loadCases()),
+                         [](const ::testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
+
+TEST(Load, MissingFileLeavesRecordUntouched)
+{
+    BitmapImage record = sentinelRecord();
+    EXPECT_EQ(loadBitmap(tempPath("does-not-exist").c_str(), &record), LOAD_ERR_OPEN);
+    LoadCase c{"", {}, LOAD_ERR_OPEN, 0, 0, 0, {}};
+    expectRecord(c, record);
+}
+
+// Peak virtual size of this process, in kB, from the kernel's own count.
+long peakVirtualKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stol(line.substr(7));
+    return -1;
+}
+
+// A tiny file whose header claims gigabytes must fail before anything that
+// large is reserved: measured in a fresh child, whose peak starts low.
+TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
+{
+    const struct {
+        const char *name;
+        int32_t width, height;
+        int64_t sizeImage;
+    } claims[] = {{"rows_3GB", 32767, 32767, 0}, {"declared_2GB", 10, 10, 0x7fffffff}};
+    for (const auto &claim : claims) {
+        SCOPED_TRACE(claim.name);
+        BmpFields f = fields(claim.width, claim.height);
+        f.sizeImage = claim.sizeImage;
+        const std::string path = tempPath(claim.name);
+        ASSERT_TRUE(writeFile(path, makeBmp(f, distinctBytes(6))));
+        const pid_t child = fork();
+        if (child == 0) {
+            const long before = peakVirtualKb();
+            BitmapImage record{};
+            const int code = loadBitmap(path.c_str(), &record);
+            const long grown = peakVirtualKb() - before;
+            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64 * 1024 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "LOAD_ERR_DATA without reserving the claimed size";
+        remove(path.c_str());
+    }
+}
+
+// Every image of the suite ends in a defined code; the good uncompressed
+// ones load. Codes follow from the header fields alone.
+TEST(Load, BmpSuite)
+{
+    const struct {
+        const char *file;
+        int code;
+    } suite[] = {
+        {"b/badbitcount.bmp", LOAD_ERR_DEPTH},      {"b/badbitssize.bmp", LOAD_ERR_DEPTH},
+        {"b/baddens1.bmp", LOAD_ERR_DEPTH},         {"b/baddens2.bmp", LOAD_ERR_DEPTH},
+        {"b/badfilesize.bmp", LOAD_ERR_DEPTH},      {"b/badheadersize.bmp", LOAD_ERR_DEPTH},
+        {"b/badpalettesize.bmp", LOAD_OK},          {"b/badplanes.bmp", LOAD_ERR_DEPTH},
+        {"b/badrle.bmp", LOAD_ERR_HEADER},          {"b/badrle4.bmp", LOAD_ERR_HEADER},
+        {"b/badrle4bis.bmp", LOAD_ERR_HEADER},      {"b/badrle4ter.bmp", LOAD_ERR_HEADER},
+        {"b/badrlebis.bmp", LOAD_ERR_HEADER},       {"b/badrleter.bmp", LOAD_ERR_HEADER},
+        {"b/badwidth.bmp", LOAD_ERR_DEPTH},         {"b/pal8badindex.bmp", LOAD_OK},
+        {"b/reallybig.bmp", LOAD_ERR_DATA},         {"b/rgb16-880.bmp", LOAD_ERR_HEADER},
+        {"b/rletopdown.bmp", LOAD_ERR_HEADER},      {"b/shortfile.bmp", LOAD_ERR_DEPTH},
+        {"g/pal1.bmp", LOAD_ERR_DEPTH},             {"g/pal1bg.bmp", LOAD_ERR_DEPTH},
+        {"g/pal1wb.bmp", LOAD_ERR_DEPTH},           {"g/pal4.bmp", LOAD_ERR_DEPTH},
+        {"g/pal4gs.bmp", LOAD_ERR_DEPTH},           {"g/pal4rle.bmp", LOAD_ERR_HEADER},
+        {"g/pal8-0.bmp", LOAD_OK},                  {"g/pal8.bmp", LOAD_OK},
+        {"g/pal8gs.bmp", LOAD_OK},                  {"g/pal8nonsquare.bmp", LOAD_OK},
+        {"g/pal8os2.bmp", LOAD_ERR_HEADER},         {"g/pal8rle.bmp", LOAD_ERR_HEADER},
+        {"g/pal8topdown.bmp", LOAD_OK},             {"g/pal8v4.bmp", LOAD_OK},
+        {"g/pal8v5.bmp", LOAD_OK},                  {"g/pal8w124.bmp", LOAD_OK},
+        {"g/pal8w125.bmp", LOAD_OK},                {"g/pal8w126.bmp", LOAD_OK},
+        {"g/rgb16-565.bmp", LOAD_ERR_HEADER},       {"g/rgb16-565pal.bmp", LOAD_ERR_HEADER},
+        {"g/rgb16.bmp", LOAD_ERR_DEPTH},            {"g/rgb16bfdef.bmp", LOAD_ERR_HEADER},
+        {"g/rgb24.bmp", LOAD_OK},                   {"g/rgb24pal.bmp", LOAD_OK},
+        {"g/rgb32.bmp", LOAD_ERR_DEPTH},            {"g/rgb32bf.bmp", LOAD_ERR_HEADER},
+        {"g/rgb32bfdef.bmp", LOAD_ERR_HEADER},      {"q/pal1huffmsb.bmp", LOAD_ERR_HEADER},
+        {"q/pal1p1.bmp", LOAD_ERR_DEPTH},           {"q/pal2.bmp", LOAD_ERR_DEPTH},
+        {"q/pal2color.bmp", LOAD_ERR_DEPTH},        {"q/pal4rlecut.bmp", LOAD_ERR_HEADER},
+        {"q/pal4rletrns.bmp", LOAD_ERR_HEADER},     {"q/pal8offs.bmp", LOAD_OK},
+        {"q/pal8os2-hs.bmp", LOAD_ERR_HEADER},      {"q/pal8os2-sz.bmp", LOAD_ERR_HEADER},
+        {"q/pal8os2sp.bmp", LOAD_ERR_HEADER},       {"q/pal8os2v2-16.bmp", LOAD_ERR_DATA},
+        {"q/pal8os2v2-40sz.bmp", LOAD_OK},          {"q/pal8os2v2-sz.bmp", LOAD_OK},
+        {"q/pal8os2v2.bmp", LOAD_OK},               {"q/pal8oversizepal.bmp", LOAD_OK},
+        {"q/pal8rlecut.bmp", LOAD_ERR_HEADER},      {"q/pal8rletrns.bmp", LOAD_ERR_HEADER},
+        {"q/rgb16-231.bmp", LOAD_ERR_HEADER},       {"q/rgb16-3103.bmp", LOAD_ERR_HEADER},
+        {"q/rgb16faketrns.bmp", LOAD_ERR_DEPTH},    {"q/rgb24jpeg.bmp", LOAD_ERR_HEADER},
+        {"q/rgb24largepal.bmp", LOAD_OK},           {"q/rgb24lprof.bmp", LOAD_OK},
+        {"q/rgb24png.bmp", LOAD_ERR_HEADER},        {"q/rgb24rle24.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32-111110.bmp", LOAD_ERR_HEADER},    {"q/rgb32-7187.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32-xbgr.bmp", LOAD_ERR_HEADER},      {"q/rgb32fakealpha.bmp", LOAD_ERR_DEPTH},
+        {"q/rgb32h52.bmp", LOAD_ERR_HEADER},        {"q/rgba16-1924.bmp", LOAD_ERR_HEADER},
+        {"q/rgba16-4444.bmp", LOAD_ERR_HEADER},     {"q/rgba16-5551.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-1.bmp", LOAD_ERR_HEADER},        {"q/rgba32-1010102.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-2.bmp", LOAD_ERR_HEADER},        {"q/rgba32-61754.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-81284.bmp", LOAD_ERR_HEADER},    {"q/rgba32abf.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32h56.bmp", LOAD_ERR_HEADER},       {"q/rgba64.bmp", LOAD_ERR_DEPTH},
+        {"x/ba-bm.bmp", LOAD_ERR_HEADER},
+    };
+    for (const auto &entry : suite) {
+        SCOPED_TRACE(entry.file);
+        const std::string path = std::string(RAVELINTH_TEST_DATA "/bmpsuite/") + entry.file;
+        BitmapImage record{};
+        EXPECT_EQ(loadBitmap(path.c_str(), &record), entry.code);
+        if (entry.code == LOAD_OK && record.bitsPerPixel == 8) {
+            // Index bytes exactly as stored, from the data offset on.
+            const std::vector<uint8_t> file = readBytes(path);
+            uint32_t offset = uint32_t(file[10]) | uint32_t(file[11]) << 8 |
+                              uint32_t(file[12]) << 16 | uint32_t(file[13]) << 24;
+            const size_t rows = bmpStride(record.width, 8) * size_t(std::abs(record.height));
+            ASSERT_GE(file.size(), offset + rows);
+            EXPECT_EQ(0, memcmp(record.pixels, file.data() + offset, rows));
+        }
+        releaseBitmapPixels(&record);
+    }
+}
+
+// Decodes path with ImageMagick into top-down RGB bytes; empty when it is
+// not installed.
+std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
+{
+    if (access("/usr/bin/convert", X_OK) != 0)
+        return {};
+    const std::string command = "/usr/bin/convert '" + path + "' -depth 8 rgb:-";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::vector<uint8_t> out;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
+    pclose(pipe);
+    return out;
+}
+
+// Our 24-bit result against an independent decoder, pixel by pixel.
+TEST(Load, AgreesWithImageMagickOn24Bit)
+{
+    const std::string files[] = {
+        RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24.bmp", RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24pal.bmp",
+        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24largepal.bmp",
+        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24lprof.bmp", RAVELINTH_SAMPLE};
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> reference = decodeWithImageMagick(path);
+        if (reference.empty())
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        BitmapImage record{};
+        ASSERT_EQ(loadBitmap(path.c_str(), &record), LOAD_OK);
+        const size_t width = size_t(record.width), height = size_t(record.height);
+        ASSERT_EQ(reference.size(), width * height * 3);
+        const size_t stride = bmpStride(record.width, 24);
+        for (size_t row = 0; row < height; ++row)
+            ASSERT_EQ(0, memcmp(record.pixels + row * stride,
+                                reference.data() + (height - 1 - row) * width * 3, width * 3))
+                << "row " << row << " from the bottom";
+        releaseBitmapPixels(&record);
+    }
+}
+
+// The bundled sample is what the generator in the repository makes.
+TEST(Sample, GeneratorReproducesIt)
+{
+    const std::string path = tempPath("sample");
+    ASSERT_EQ(system((std::string(MAKE_SAMPLE) + " '" + path + "'").c_str()), 0);
+    EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
+        << "samples/image.bmp differs from what tools/make_sample.cpp writes";
+    remove(path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// A small BMP writer for the sample generator and the test fixtures. Every
+// header field can be set on its own, so that malformed files are as easy to
+// make as good ones.
+#ifndef RAVELINTH_BMP_WRITER_H
+#define RAVELINTH_BMP_WRITER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct BmpFields {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t infoSize = 40;   // 124 for the V5 header common writers produce
+    uint32_t paletteEntries = 0;
+    int64_t offBits = -1;     // -1: right after the headers and the palette
+    int64_t sizeImage = -1;   // -1: the size of the pixel data given
+};
+
+inline void putLe(std::vector<uint8_t> &out, size_t at, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// Stride of a row as BMP stores it: a multiple of 4 bytes.
+inline size_t bmpStride(int width, int bitCount)
+{
+    return (size_t(width) * size_t(bitCount) + 31) / 32 * 4;
+}
+
+// Headers, a grey palette when asked for one, then data exactly as given.
+inline std::vector<uint8_t> makeBmp(const BmpFields &f, const std::vector<uint8_t> &data)
+{
+    const size_t headers = 14 + size_t(f.infoSize);
+    const size_t start = headers + 4 * size_t(f.paletteEntries);
+    const size_t dataAt = f.offBits >= 0 && size_t(f.offBits) > start ? size_t(f.offBits) : start;
+    std::vector<uint8_t> out(dataAt + data.size(), 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    putLe(out, 2, out.size(), 4);
+    putLe(out, 10, f.offBits >= 0 ? uint64_t(f.offBits) : start, 4);
+    putLe(out, 14, f.infoSize, 4);
+    putLe(out, 18, uint32_t(f.width), 4);
+    putLe(out, 22, uint32_t(f.height), 4);
+    putLe(out, 26, 1, 2);
+    putLe(out, 28, f.bitCount, 2);
+    putLe(out, 30, f.compression, 4);
+    putLe(out, 34, f.sizeImage >= 0 ? uint64_t(f.sizeImage) : data.size(), 4);
+    putLe(out, 38, 2835, 4);
+    putLe(out, 42, 2835, 4);
+    putLe(out, 46, f.paletteEntries, 4);
+    for (uint32_t i = 0; i < f.paletteEntries; ++i) {
+        const size_t at = headers + 4 * i;
+        out[at] = out[at + 1] = out[at + 2] = uint8_t(i);
+    }
+    std::copy(data.begin(), data.end(), out.begin() + long(dataAt));
+    return out;
+}
+
+inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+#endif

@@ -23,14 +23,15 @@ int16_t readS16(const uint8_t *p)
     return int16_t(uint16_t(p[0] | p[1] << 8));
 }
 
-// Bytes the stream can still deliver from offset, or -1 when that cannot be
-// known (a pipe or a device).
+// Bytes the stream can still deliver from offset (none from past its end),
+// or -1 when that cannot be known (a pipe or a device).
 int64_t bytesFrom(FILE *file, int64_t offset)
 {
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
-    return int64_t(info.st_size) - offset;
+    const int64_t size = info.st_size;
+    return size > offset ? size - offset : 0;
 }
 
 int failWith(FILE *file, int code)

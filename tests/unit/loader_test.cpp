@@ -288,13 +288,20 @@ TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
         const char *name;
         int32_t width, height;
         int64_t sizeImage;
-    } claims[] = {{"rows_3GB", 32767, 32767, 0}, {"declared_2GB", 10, 10, 0x7fffffff}};
+        uint32_t offBits;  // 0: right after the headers; else past the end
+    } claims[] = {{"rows_3GB", 32767, 32767, 0, 0},
+                  {"declared_2GB", 10, 10, 0x7fffffff, 0},
+                  {"rows_3GB_offset_past_end", 32767, 32767, 0, 1000},
+                  {"declared_2GB_offset_past_end", 10, 10, 0x7fffffff, 0x7fffffff}};
     for (const auto &claim : claims) {
         SCOPED_TRACE(claim.name);
         BmpFields f = fields(claim.width, claim.height);
         f.sizeImage = claim.sizeImage;
+        std::vector<uint8_t> file = makeBmp(f, distinctBytes(6));
+        if (claim.offBits)
+            putLe(file, 10, claim.offBits, 4);
         const std::string path = tempPath(claim.name);
-        ASSERT_TRUE(writeFile(path, makeBmp(f, distinctBytes(6))));
+        ASSERT_TRUE(writeFile(path, file));
         const pid_t child = fork();
         if (child == 0) {
             const long before = peakVirtualKb();

@@ -1,16 +1,22 @@
-// The BMP loader against small files built here, the BMP Suite, an
-// independent decoder, and the bundled sample.
+// The BMP loader against small files built here, the regression corpus,
+// special files, the BMP Suite, an independent decoder, and the bundled sample.
 #include "bitmap_image.h"
 #include "bmp_writer.h"
+#include "drawn_bytes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -268,6 +274,225 @@ TEST(Load, MissingFileLeavesRecordUntouched)
     EXPECT_EQ(loadBitmap(tempPath("does-not-exist").c_str(), &record), LOAD_ERR_OPEN);
     LoadCase c{"", {}, LOAD_ERR_OPEN, 0, 0, 0, {}};
     expectRecord(c, record);
+}
+
+// Touches every byte glDrawPixels would read from a loaded record, so that a
+// buffer shorter than the drawing's view is an overread in the sanitizer
+// build; the usable size (exact under ASan) must cover it everywhere.
+void expectDrawable(const BitmapImage &r)
+{
+    const int64_t drawn = drawnBytes(r);
+    if (drawn == 0)
+        return;
+    ASSERT_NE(r.pixels, nullptr);
+    EXPECT_GE(int64_t(malloc_usable_size(r.pixels)), drawn);
+    volatile uint32_t sum = 0;
+    for (int64_t i = 0; i < drawn; ++i)
+        sum = sum + r.pixels[i];
+}
+
+struct CorpusCase {
+    const char *file;
+    int code;
+    int16_t width;  // the header values the record must hold
+    int16_t height;
+    uint8_t bits;
+};
+
+void PrintTo(const CorpusCase &c, std::ostream *out)
+{
+    *out << c.file;
+}
+
+const CorpusCase corpusCases[] = {
+    {"overflow_rows_32767_square.bmp", LOAD_ERR_DATA, 32767, 32767, 24},
+    {"overflow_rows_8bit_32767_square.bmp", LOAD_ERR_DATA, 32767, 32767, 8},
+    {"overflow_both_sides_negative.bmp", LOAD_ERR_DATA, -32768, -32768, 24},
+    {"overflow_declared_2GB.bmp", LOAD_ERR_DATA, 10, 10, 24},
+    {"overflow_declared_negative.bmp", LOAD_ERR_DATA, 2, 2, 24},
+    {"overflow_rows_offset_past_end.bmp", LOAD_ERR_DATA, 32767, 32767, 24},
+    {"overflow_width_high_bits.bmp", LOAD_OK, 1, 2, 24},
+    {"size_below_rows_by_one.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"size_8bit_below_rows_by_one.bmp", LOAD_ERR_DATA, 5, 2, 8},
+    {"size_one_byte_for_100_rows.bmp", LOAD_ERR_DATA, 100, 100, 24},
+    {"size_above_rows.bmp", LOAD_OK, 3, 2, 24},
+    {"size_above_file.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"size_given_width_0.bmp", LOAD_OK, 0, 2, 24},
+    {"size_given_height_0.bmp", LOAD_OK, 3, 0, 24},
+    {"size_given_width_negative.bmp", LOAD_OK, -3, 2, 24},
+    {"size_given_top_down.bmp", LOAD_OK, 3, -2, 24},
+    {"offset_past_end.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"offset_at_end.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"offset_2_pow_31.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"offset_all_ones.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"offset_0_means_54.bmp", LOAD_OK, 3, 2, 24},
+    {"offset_inside_header.bmp", LOAD_OK, 3, 2, 24},
+    {"offset_after_gap.bmp", LOAD_OK, 3, 2, 24},
+    {"header_empty.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"header_1_byte.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"header_signature_only.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"header_53_bytes.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"header_only.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"data_one_byte_short.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"data_8bit_one_byte_short.bmp", LOAD_ERR_DATA, 5, 2, 8},
+    {"data_last_row_unpadded.bmp", LOAD_ERR_DATA, 3, 2, 24},
+    {"signature_BA.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"signature_MB.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"signature_lower_case.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"compression_rle8.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"compression_rle4.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"compression_bitfields_32bit.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"compression_top_byte.bmp", LOAD_ERR_HEADER, 0, 0, 0},
+    {"depth_0.bmp", LOAD_ERR_DEPTH, 0, 0, 0},
+    {"depth_1.bmp", LOAD_ERR_DEPTH, 0, 0, 1},
+    {"depth_4.bmp", LOAD_ERR_DEPTH, 0, 0, 4},
+    {"depth_16.bmp", LOAD_ERR_DEPTH, 0, 0, 16},
+    {"depth_32.bmp", LOAD_ERR_DEPTH, 0, 0, 32},
+    {"depth_544_is_32.bmp", LOAD_ERR_DEPTH, 0, 0, 32},
+    {"depth_264_is_8.bmp", LOAD_OK, 2, 2, 8},
+    {"depth_280_is_24.bmp", LOAD_OK, 2, 2, 24},
+    {"width_0.bmp", LOAD_ERR_DATA, 0, 2, 24},
+    {"height_0.bmp", LOAD_ERR_DATA, 3, 0, 24},
+    {"width_negative.bmp", LOAD_ERR_DATA, -3, 2, 24},
+    {"height_negative.bmp", LOAD_ERR_DATA, 3, -2, 24},
+    {"width_40000_is_negative.bmp", LOAD_ERR_DATA, 40000 - 65536, 1, 24},
+    {"width_65537_is_1.bmp", LOAD_OK, 1, 3, 24},
+    {"grey_32767x1.bmp", LOAD_OK, 32767, 1, 8},
+    {"rgb_1x1.bmp", LOAD_OK, 1, 1, 24},
+    {"rgb_3x2_padding.bmp", LOAD_OK, 3, 2, 24},
+    {"rgb_4x1_no_padding.bmp", LOAD_OK, 4, 1, 24},
+    {"grey_1x1.bmp", LOAD_OK, 1, 1, 8},
+    {"grey_5x2_size_computed.bmp", LOAD_OK, 5, 2, 8},
+    {"info_header_124.bmp", LOAD_OK, 3, 2, 24},
+};
+
+const std::string corpusDir = RAVELINTH_TEST_DATA "/regression";
+
+class RegressionCorpus : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(RegressionCorpus, CodeAndRecord)
+{
+    const CorpusCase &c = GetParam();
+    BitmapImage record = sentinelRecord();
+    EXPECT_EQ(loadBitmap((corpusDir + "/" + c.file).c_str(), &record), c.code);
+    expectRecord({c.file, {}, c.code, c.width, c.height, c.bits, {}}, record);
+    expectDrawable(record);
+    releaseBitmapPixels(&record);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegressionCorpus, ::testing::ValuesIn(corpusCases),
+                         [](const ::testing::TestParamInfo<CorpusCase> &info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.size() - 4);
+                         });
+
+std::vector<std::string> filesIn(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file of the corpus has its expected outcome above, and the files are
+// what the generator in the repository writes.
+TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
+{
+    std::vector<std::string> listed;
+    for (const CorpusCase &c : corpusCases)
+        listed.push_back(c.file);
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::string> present = filesIn(corpusDir);
+    EXPECT_EQ(present, listed);
+
+    const std::string fresh = tempPath("corpus");
+    ASSERT_TRUE(std::filesystem::create_directory(fresh));
+    ASSERT_EQ(system((std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'").c_str()), 0);
+    EXPECT_EQ(filesIn(fresh), present);
+    for (const std::string &name : present) {
+        EXPECT_TRUE(readBytes(fresh + "/" + name) == readBytes(corpusDir + "/" + name))
+            << name << " differs from what tools/make_regression_corpus.cpp writes";
+    }
+    std::filesystem::remove_all(fresh);
+}
+
+// image.bmp as something other than a plain picture: each ends in its code,
+// with the record as that code leaves it.
+struct SpecialCase {
+    const char *name;
+    bool (*make)(const std::string &path);
+    int code;
+};
+
+void PrintTo(const SpecialCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+bool makeDirectory(const std::string &path)
+{
+    // Opening a directory for reading succeeds on Linux; reading it fails.
+    return mkdir(path.c_str(), 0755) == 0;
+}
+
+bool makeEmptyFile(const std::string &path)
+{
+    return writeFile(path, {});
+}
+
+bool makeLinkToDevZero(const std::string &path)
+{
+    // Endless zero bytes: the signature is wrong, and nothing waits for an end.
+    return symlink("/dev/zero", path.c_str()) == 0;
+}
+
+const std::vector<uint8_t> smallPicture = distinctBytes(16);
+
+bool makeFarLargerFile(const std::string &path)
+{
+    // A 2 x 2 picture followed by a gigabyte (a hole, so no disk is used):
+    // only the rows the header asks for may be read.
+    return writeFile(path, makeBmp(fields(2, 2), smallPicture)) && truncate(path.c_str(), 1L << 30) == 0;
+}
+
+class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialFile, EndsInItsCode)
+{
+    const SpecialCase &c = GetParam();
+    const std::string path = tempPath(c.name);
+    ASSERT_TRUE(c.make(path)) << strerror(errno);
+    BitmapImage record = sentinelRecord();
+    EXPECT_EQ(loadBitmap(path.c_str(), &record), c.code);
+    if (c.code == LOAD_OK)
+        expectRecord({c.name, {}, c.code, 2, 2, 24, exchanged(smallPicture, 2, 2)}, record);
+    else
+        expectRecord({c.name, {}, c.code, 0, 0, 0, {}}, record);
+    expectDrawable(record);
+    releaseBitmapPixels(&record);
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFile,
+    ::testing::Values(SpecialCase{"directory", makeDirectory, LOAD_ERR_HEADER},
+                      SpecialCase{"empty", makeEmptyFile, LOAD_ERR_HEADER},
+                      SpecialCase{"link_to_dev_zero", makeLinkToDevZero, LOAD_ERR_HEADER},
+                      SpecialCase{"far_larger_than_header", makeFarLargerFile, LOAD_OK}),
+    [](const ::testing::TestParamInfo<SpecialCase> &info) { return std::string(info.param.name); });
+
+TEST(SpecialFileUnreadable, CannotBeOpened)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
+    const std::string path = tempPath("unreadable");
+    ASSERT_TRUE(writeFile(path, makeBmp(fields(2, 2), smallPicture)));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    BitmapImage record = sentinelRecord();
+    EXPECT_EQ(loadBitmap(path.c_str(), &record), LOAD_ERR_OPEN);
+    expectRecord({"unreadable", {}, LOAD_ERR_OPEN, 0, 0, 0, {}}, record);
+    remove(path.c_str());
 }
 
 // Peak virtual size of this process, in kB, from the kernel's own count.

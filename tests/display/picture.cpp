@@ -112,7 +112,7 @@ std::string difference(const Frame &seen, const Frame &want)
 void expectFrameSoon(Display *display, Window window, const Picture &picture)
 {
     std::string last = "no frame could be read";
-    for (int waited = 0; waited <= 8000; waited += 50) {
+    for (int waited = 0, limit = scaledMs(8000); waited <= limit; waited += 50) {
         Frame seen;
         if (grabWindow(display, window, &seen)) {
             last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture));

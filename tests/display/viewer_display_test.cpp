@@ -7,7 +7,9 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -257,5 +259,86 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"negative_width", claimsNegativeWidth, 350, 350},
                       FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
     [](const ::testing::TestParamInfo<FailedCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// image.bmp as something other than a plain picture file.
+struct SpecialFileCase {
+    const char *name;
+    bool (*make)(const std::string &path);
+    bool loads;          // false: the load fails and the window stays black
+    bool deniedToRoot;   // only a user without the right to read sees it
+};
+
+void PrintTo(const SpecialFileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const Picture &farLargerPicture()
+{
+    static const Picture picture = patternPicture(40, 30, 24);
+    return picture;
+}
+
+bool makeDirectory(const std::string &path)
+{
+    return mkdir(path.c_str(), 0755) == 0;
+}
+
+bool makeEmptyFile(const std::string &path)
+{
+    return writeFile(path, {});
+}
+
+bool makeLinkToDevZero(const std::string &path)
+{
+    return symlink("/dev/zero", path.c_str()) == 0;
+}
+
+bool makeUnreadableFile(const std::string &path)
+{
+    return writePicture(path, patternPicture(40, 30, 24)) && chmod(path.c_str(), 0) == 0;
+}
+
+bool makeFarLargerFile(const std::string &path)
+{
+    // A gigabyte past the rows, as a hole: only the rows may be read.
+    return writePicture(path, farLargerPicture()) && truncate(path.c_str(), 1L << 30) == 0;
+}
+
+class SpecialFile : public ViewerOnXvfb, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+// Whatever image.bmp is, the viewer comes up, stays up and ends on ESC.
+TEST_P(SpecialFile, ViewerStaysUp)
+{
+    const SpecialFileCase &c = GetParam();
+    if (c.deniedToRoot && geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
+    ASSERT_TRUE(c.make(dir + "/image.bmp"));
+    const Window window = launch();
+    ASSERT_NE(window, 0u);
+    const Picture shown = c.loads ? farLargerPicture() : Picture{};
+    const int width = c.loads ? shown.width : 350;
+    const int height = c.loads ? shown.height : 350;
+    ASSERT_TRUE(waitForSize(display, window, width, height, 10000));
+    pause(700);  // long enough for a crash to show
+    EXPECT_TRUE(viewerAlive(&run));
+    expectFrameSoon(display, window, shown);
+    quitWithEscape(window, !c.loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFile,
+    ::testing::Values(SpecialFileCase{"directory", makeDirectory, false, false},
+                      SpecialFileCase{"empty", makeEmptyFile, false, false},
+                      SpecialFileCase{"link_to_dev_zero", makeLinkToDevZero, false, false},
+                      SpecialFileCase{"unreadable", makeUnreadableFile, false, true},
+                      SpecialFileCase{"far_larger_than_header", makeFarLargerFile, true, false}),
+    [](const ::testing::TestParamInfo<SpecialFileCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

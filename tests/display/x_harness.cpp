@@ -18,6 +18,13 @@
 #error "RAVELINTH_BINARY must name the viewer under test"
 #endif
 
+int scaledMs(int ms)
+{
+    const char *scale = getenv("RAVELINTH_TIMEOUT_SCALE");
+    const int factor = scale ? atoi(scale) : 1;
+    return factor > 1 ? ms * factor : ms;
+}
+
 void pause(int ms)
 {
     struct timespec t = {ms / 1000, long(ms % 1000) * 1000000L};
@@ -170,7 +177,11 @@ void stopServer(XServer *server)
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
                  const std::vector<std::string> &args)
 {
-    std::vector<std::string> argv = {RAVELINTH_BINARY};
+    std::vector<std::string> argv;
+    const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
+    if (wrapper && *wrapper)
+        argv.push_back(wrapper);
+    argv.push_back(RAVELINTH_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     run->dir = dir;
     run->status = -1;
@@ -182,7 +193,7 @@ bool waitViewer(ViewerRun *run, int timeoutMs)
 {
     if (run->pid <= 0)
         return true;
-    if (!waitPid(run->pid, &run->status, timeoutMs))
+    if (!waitPid(run->pid, &run->status, timeoutMs > 0 ? scaledMs(timeoutMs) : 0))
         return false;
     run->pid = -1;
     return true;
@@ -232,6 +243,7 @@ bool isViewable(Display *display, Window window)
 template <typename Match>
 Window waitForTopLevel(Display *display, int timeoutMs, Match match)
 {
+    timeoutMs = scaledMs(timeoutMs);
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
@@ -279,6 +291,7 @@ bool windowGeometry(Display *display, Window window, int *x, int *y, int *width,
 
 bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs)
 {
+    timeoutMs = scaledMs(timeoutMs);
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
         int x, y, w, h;
         if (windowGeometry(display, window, &x, &y, &w, &h) && w == width && h == height)

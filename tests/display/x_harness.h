@@ -31,7 +31,9 @@ struct ViewerRun {
 };
 
 // Starts the viewer in dir with DISPLAY set to the server's name; its
-// standard output and error go to dir/stdout.txt and dir/stderr.txt.
+// standard output and error go to dir/stdout.txt and dir/stderr.txt. When
+// RAVELINTH_VIEWER_WRAPPER names a command (valgrind's script, the sanitizer
+// build's), the viewer is started under it: wrapper viewer args.
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
                  const std::vector<std::string> &args = {});
 // True once the viewer has ended within timeoutMs; the status is then in run.
@@ -73,5 +75,9 @@ void clickAt(Display *display, Window window, int x, int y, unsigned button = 1)
 
 // Milliseconds to sleep between polls.
 void pause(int ms);
+
+// A time limit stretched by RAVELINTH_TIMEOUT_SCALE (a whole factor) for a
+// viewer that runs slowly under a checker; the waits below apply it.
+int scaledMs(int ms);
 
 #endif

@@ -156,6 +156,20 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     quitWithEscape(window, false);
 }
 
+// The question goes to the display GLUT is told to use on the command line,
+// even when DISPLAY names another.
+TEST_F(QuestionOnXvfb, FollowsTheDisplayArgument)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir, {"-display", server.name}, ":9999"));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    quitWithEscape(window, false);
+}
+
 // A key answers on its release, not on its press.
 TEST_F(QuestionOnXvfb, KeyActsOnRelease)
 {

@@ -169,13 +169,14 @@ void stopServer(XServer *server)
 }
 
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
-                 const std::vector<std::string> &args)
+                 const std::vector<std::string> &args, const char *displayVariable)
 {
     std::vector<std::string> argv = {RAVELINTH_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     run->dir = dir;
     run->status = -1;
-    run->pid = spawn(argv, dir, server.name.c_str(), dir + "/stdout.txt", dir + "/stderr.txt", -1);
+    run->pid = spawn(argv, dir, displayVariable ? displayVariable : server.name.c_str(),
+                     dir + "/stdout.txt", dir + "/stderr.txt", -1);
     return run->pid > 0;
 }
 

@@ -30,10 +30,11 @@ struct ViewerRun {
     int status = -1;  // wait status once ended
 };
 
-// Starts the viewer in dir with DISPLAY set to the server's name; its
-// standard output and error go to dir/stdout.txt and dir/stderr.txt.
+// Starts the viewer in dir with DISPLAY set to the server's name (or to
+// displayVariable when given); its standard output and error go to
+// dir/stdout.txt and dir/stderr.txt.
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
-                 const std::vector<std::string> &args = {});
+                 const std::vector<std::string> &args = {}, const char *displayVariable = nullptr);
 // True once the viewer has ended within timeoutMs; the status is then in run.
 bool waitViewer(ViewerRun *run, int timeoutMs);
 bool viewerAlive(ViewerRun *run);

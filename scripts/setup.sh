@@ -3,8 +3,9 @@
 # Usage: scripts/setup.sh [build|test]
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri)
-test_packages=(libgtest-dev libx11-dev libxtst-dev xvfb xfonts-base imagemagick)
+build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
+test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64)
 
 packages=("${build_packages[@]}")
 [ "${1:-build}" = test ] && packages+=("${test_packages[@]}")

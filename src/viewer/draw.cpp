@@ -12,11 +12,17 @@ void reshapeView(int w, int h)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    const bool full = viewer.fullScreen;
-    const int surfaceHeight = glutGet(full ? GLUT_SCREEN_HEIGHT : GLUT_WINDOW_HEIGHT);
-    viewer.rasterY = centredStart(surfaceHeight, image.height);
-    const int surfaceWidth = glutGet(full ? GLUT_SCREEN_WIDTH : GLUT_WINDOW_WIDTH);
-    viewer.rasterX = centredStart(surfaceWidth, image.width);
+    if (!viewer.fullScreen) {
+        viewer.rasterY = centredStart(glutGet(GLUT_WINDOW_HEIGHT), image.height);
+        viewer.rasterX = centredStart(glutGet(GLUT_WINDOW_WIDTH), image.width);
+        return;
+    }
+    // The display shows the mode's size from the surface's top-left corner,
+    // which may be smaller than the desktop-sized surface GLUT reshapes to.
+    const int surfaceHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    viewer.rasterY = centredStartFromTop(surfaceHeight, glutGameModeGet(GLUT_GAME_MODE_HEIGHT),
+                                         image.height);
+    viewer.rasterX = centredStart(glutGameModeGet(GLUT_GAME_MODE_WIDTH), image.width);
 }
 
 void drawImage()

@@ -53,6 +53,7 @@ void initViewer()
 
 int main(int argc, char **argv)
 {
+    noteDisplayArgument(argc, argv);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseScreenMode();

@@ -16,6 +16,7 @@ extern ViewerState viewer;
 extern BitmapImage image;
 
 void initViewer();
+void noteDisplayArgument(int argc, char **argv);
 void chooseScreenMode();
 void reshapeView(int w, int h);
 void drawImage();
@@ -25,5 +26,9 @@ void handleKey(unsigned char key, int x, int y);
 // Where a picture of the given extent starts when centred in surface,
 // never below 0 (a larger picture is cut at the far edge instead).
 int32_t centredStart(int surface, int extent);
+
+// The same in height for a surface of which only the top visible rows are
+// on the display (game mode on a desktop larger than the mode).
+int32_t centredStartFromTop(int surface, int visible, int extent);
 
 #endif

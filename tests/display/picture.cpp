@@ -55,16 +55,32 @@ bool writePicture(const std::string &path, const Picture &picture)
     return writeFile(path, makeBmp(fields, data));
 }
 
-int landingPixel(int surface, int extent)
+Picture quantised(Picture picture, int redBits, int greenBits, int blueBits)
 {
-    int start = surface / 2 - extent / 2;
-    if (start < 0)
-        start = 0;
+    const auto grid = [](uint32_t value, int bits) {
+        const uint32_t max = (1u << bits) - 1;
+        const uint32_t level = (value * max + 127) / 255;
+        return (level * 255 + max / 2) / max;
+    };
+    for (uint32_t &c : picture.rgb)
+        c = grid(c >> 16 & 0xff, redBits) << 16 | grid(c >> 8 & 0xff, greenBits) << 8 |
+            grid(c & 0xff, blueBits);
+    return picture;
+}
+
+int landingPixel(int surface, int start)
+{
     // A fragment is made for each pixel whose centre the image covers.
     return int(std::ceil(double(start) * surface / (surface - 1) - 0.5));
 }
 
-Frame expectedFrame(int width, int height, const Picture &picture)
+int centredRaster(int surface, int extent)
+{
+    const int start = surface / 2 - extent / 2;
+    return start < 0 ? 0 : start;
+}
+
+Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, int rasterY)
 {
     Frame f;
     f.width = width;
@@ -72,8 +88,9 @@ Frame expectedFrame(int width, int height, const Picture &picture)
     f.rgb.assign(size_t(width) * size_t(height), 0);
     if (picture.rgb.empty())
         return f;
-    const int x0 = landingPixel(width, picture.width);
-    const int y0 = landingPixel(height, picture.height);
+    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
+    const int y0 =
+        landingPixel(height, rasterY >= 0 ? rasterY : centredRaster(height, picture.height));
     for (int yTop = 0; yTop < height; ++yTop)
         for (int x = 0; x < width; ++x) {
             const int column = x - x0;
@@ -109,13 +126,15 @@ std::string difference(const Frame &seen, const Frame &want)
 
 } // namespace
 
-void expectFrameSoon(Display *display, Window window, const Picture &picture)
+void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX,
+                     int rasterY)
 {
     std::string last = "no frame could be read";
     for (int waited = 0, limit = scaledMs(8000); waited <= limit; waited += 50) {
         Frame seen;
         if (grabWindow(display, window, &seen)) {
-            last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture));
+            last = difference(
+                seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture, rasterX, rasterY));
             if (last.empty())
                 return;
         }

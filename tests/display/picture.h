@@ -24,17 +24,26 @@ struct Picture {
 Picture patternPicture(int width, int height, int bits);
 bool writePicture(const std::string &path, const Picture &picture);
 
-// Where a picture centred in a surface lands, in window pixels: the raster
-// start mapped by the projection of size - 1 units onto size pixels.
-int landingPixel(int surface, int extent);
+// The same picture with each channel on the grid a visual of the given
+// channel depths shows exactly (5, 6, 5 at depth 16).
+Picture quantised(Picture picture, int redBits, int greenBits, int blueBits);
 
-// The whole window: the picture centred (cut at the top and right when it
-// is larger), black around it. An empty picture gives a black window.
-Frame expectedFrame(int width, int height, const Picture &picture);
+// Where a raster start in projection units lands in window pixels: the
+// projection maps size - 1 units onto size pixels.
+int landingPixel(int surface, int start);
+// The raster start of a picture centred in a window, clamped at 0.
+int centredRaster(int surface, int extent);
+
+// The whole window: the picture's lower-left corner at the raster start
+// (centred when -1), cut at the top and right when it does not fit, black
+// around it. An empty picture gives a black window.
+Frame expectedFrame(int width, int height, const Picture &picture, int rasterX = -1,
+                    int rasterY = -1);
 
 // Polls the window until it shows expectedFrame, failing the test with the
 // first differing pixel if it does not within a few seconds.
-void expectFrameSoon(Display *display, Window window, const Picture &picture);
+void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX = -1,
+                     int rasterY = -1);
 
 // The three OpenGL lines, the key help, the error line when the load
 // failed, and the farewell text; nothing else.

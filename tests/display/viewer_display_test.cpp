@@ -1,9 +1,6 @@
 // The real viewer on a real Xvfb server: its window, its pixels read back from
 // the window, its console text and its exit, driven by XTest key events.
-#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
-
-#include "picture.h"
-#include "x_harness.h"
+#include "viewer_session.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -16,74 +13,14 @@
 
 namespace {
 
-const char *const title = "Ravelinth (Quessart Lanvel)";
 const int screenWidth = 1280;
 const int screenHeight = 1024;
 
-class ViewerOnXvfb : public ::testing::Test {
+class ViewerOnXvfb : public ViewerSession {
 protected:
-    static void SetUpTestSuite()
-    {
-        serverDir = makeTempDir();
-        ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
-        display = XOpenDisplay(server.name.c_str());
-        ASSERT_NE(display, nullptr);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (display)
-            XCloseDisplay(display);
-        display = nullptr;
-        stopServer(&server);
-        removeTree(serverDir);
-    }
-
-    void SetUp() override
-    {
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
-    }
-
-    void TearDown() override
-    {
-        if (viewerAlive(&run)) {
-            killViewer(&run, SIGKILL);
-            waitViewer(&run, 5000);
-        }
-        removeTree(dir);
-    }
-
-    // Starts the viewer and waits for its window.
-    Window launch()
-    {
-        EXPECT_TRUE(startViewer(&run, server, dir));
-        const Window window = waitForWindow(display, title, 15000);
-        EXPECT_NE(window, 0u) << "no window titled " << title;
-        return window;
-    }
-
-    // ESC, then the exit status 1 and the console text it must leave.
-    void quitWithEscape(Window window, bool loadFailed)
-    {
-        pressKey(display, window, XK_Escape);
-        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-        ASSERT_TRUE(WIFEXITED(run.status));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1);
-        expectConsole(viewerStdout(run), loadFailed);
-        EXPECT_EQ(viewerStderr(run), "");
-    }
-
-    static XServer server;
-    static std::string serverDir;
-    static Display *display;
-    std::string dir;
-    ViewerRun run;
+    static void SetUpTestSuite() { startSession(Server::Xvfb); }
+    static void TearDownTestSuite() { stopSession(); }
 };
-
-XServer ViewerOnXvfb::server;
-std::string ViewerOnXvfb::serverDir;
-Display *ViewerOnXvfb::display = nullptr;
 
 struct ShownCase {
     const char *name;
@@ -114,7 +51,7 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
-    EXPECT_EQ(windowName(display, window), title);
+    EXPECT_EQ(windowName(display, window), viewerTitle);
     expectFrameSoon(display, window, picture);
 
     quitWithEscape(window, false);

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/xf86vmode.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -175,7 +176,7 @@ void stopServer(XServer *server)
 }
 
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
-                 const std::vector<std::string> &args)
+                 const std::vector<std::string> &args, const char *displayVariable)
 {
     std::vector<std::string> argv;
     const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
@@ -185,7 +186,8 @@ bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
     argv.insert(argv.end(), args.begin(), args.end());
     run->dir = dir;
     run->status = -1;
-    run->pid = spawn(argv, dir, server.name.c_str(), dir + "/stdout.txt", dir + "/stderr.txt", -1);
+    run->pid = spawn(argv, dir, displayVariable ? displayVariable : server.name.c_str(),
+                     dir + "/stdout.txt", dir + "/stderr.txt", -1);
     return run->pid > 0;
 }
 
@@ -269,12 +271,22 @@ Window waitForWindow(Display *display, const char *title, int timeoutMs)
     return waitForTopLevel(display, timeoutMs, [&](Window w) { return windowName(display, w) == title; });
 }
 
-Window waitForWindowOfSize(Display *display, int width, int height, int timeoutMs)
+Window waitForOtherWindow(Display *display, Window except, int timeoutMs)
 {
-    return waitForTopLevel(display, timeoutMs, [&](Window w) {
-        int x, y, ww, hh;
-        return windowGeometry(display, w, &x, &y, &ww, &hh) && ww == width && hh == height;
-    });
+    return waitForTopLevel(display, timeoutMs, [&](Window w) { return w != except; });
+}
+
+bool currentVideoMode(Display *display, int *width, int *height)
+{
+    int dotClock = 0;
+    XF86VidModeModeLine line{};
+    if (!XF86VidModeGetModeLine(display, DefaultScreen(display), &dotClock, &line))
+        return false;
+    if (line.privsize && line.c_private)
+        XFree(line.c_private);
+    *width = line.hdisplay;
+    *height = line.vdisplay;
+    return true;
 }
 
 bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height)
@@ -354,15 +366,31 @@ bool grabWindow(Display *display, Window window, Frame *frame)
 
 void pressKey(Display *display, Window window, unsigned long keysym)
 {
+    keyEvent(display, window, keysym, true);
+    keyEvent(display, window, keysym, false);
+}
+
+bool writePpm(const std::string &path, const Frame &frame)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
+    for (uint32_t c : frame.rgb) {
+        const unsigned char rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        fwrite(rgb, 1, 3, file);
+    }
+    return fclose(file) == 0;
+}
+
+void keyEvent(Display *display, Window window, unsigned long keysym, bool down)
+{
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-    const KeyCode code = XKeysymToKeycode(display, keysym);
-    XTestFakeKeyEvent(display, code, True, 0);
-    XTestFakeKeyEvent(display, code, False, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, 0);
     XSync(display, False);
 }
 
-void clickAt(Display *display, Window window, int x, int y, unsigned button)
+void movePointer(Display *display, Window window, int x, int y)
 {
     int rootX, rootY;
     Window child;
@@ -371,9 +399,18 @@ void clickAt(Display *display, Window window, int x, int y, unsigned button)
     XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
     XSync(display, False);
     pause(50);
-    XTestFakeButtonEvent(display, button, True, 0);
+}
+
+void pressButton(Display *display, bool down)
+{
+    XTestFakeButtonEvent(display, 1, down, 0);
     XSync(display, False);
     pause(50);
-    XTestFakeButtonEvent(display, button, False, 0);
-    XSync(display, False);
+}
+
+void clickAt(Display *display, Window window, int x, int y)
+{
+    movePointer(display, window, x, y);
+    pressButton(display, true);
+    pressButton(display, false);
 }

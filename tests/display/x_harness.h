@@ -30,12 +30,13 @@ struct ViewerRun {
     int status = -1;  // wait status once ended
 };
 
-// Starts the viewer in dir with DISPLAY set to the server's name; its
-// standard output and error go to dir/stdout.txt and dir/stderr.txt. When
-// RAVELINTH_VIEWER_WRAPPER names a command (valgrind's script, the sanitizer
-// build's), the viewer is started under it: wrapper viewer args.
+// Starts the viewer in dir with DISPLAY set to the server's name (or to
+// displayVariable when given); its standard output and error go to
+// dir/stdout.txt and dir/stderr.txt. When RAVELINTH_VIEWER_WRAPPER names a
+// command (valgrind's script, the sanitizer build's), the viewer is started
+// under it: wrapper viewer args.
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
-                 const std::vector<std::string> &args = {});
+                 const std::vector<std::string> &args = {}, const char *displayVariable = nullptr);
 // True once the viewer has ended within timeoutMs; the status is then in run.
 bool waitViewer(ViewerRun *run, int timeoutMs);
 bool viewerAlive(ViewerRun *run);
@@ -49,9 +50,6 @@ std::string readWholeFile(const std::string &path);
 
 // A top-level window whose WM_NAME is title, or 0 after timeoutMs.
 Window waitForWindow(Display *display, const char *title, int timeoutMs);
-// A mapped top-level window belonging to nobody we know (the game-mode
-// window has no title), or 0.
-Window waitForWindowOfSize(Display *display, int width, int height, int timeoutMs);
 bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height);
 bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs);
 std::string windowName(Display *display, Window window);
@@ -67,11 +65,21 @@ struct Frame {
     uint32_t at(int x, int yTop) const { return rgb[size_t(yTop) * size_t(width) + size_t(x)]; }
 };
 bool grabWindow(Display *display, Window window, Frame *frame);
+bool writePpm(const std::string &path, const Frame &frame);
 
 // Real key events through XTest, after giving the window the focus.
 void pressKey(Display *display, Window window, unsigned long keysym);
-// A pointer click through XTest at window-relative (x, y).
-void clickAt(Display *display, Window window, int x, int y, unsigned button = 1);
+// The pointer and its first button through XTest, at window-relative (x, y).
+void movePointer(Display *display, Window window, int x, int y);
+void pressButton(Display *display, bool down);
+void clickAt(Display *display, Window window, int x, int y);
+// Half of a key stroke, for the tests that hold a key down.
+void keyEvent(Display *display, Window window, unsigned long keysym, bool down);
+
+// The video mode the screen shows now (XF86VidMode), or false.
+bool currentVideoMode(Display *display, int *width, int *height);
+// Any mapped top-level window other than except, or 0.
+Window waitForOtherWindow(Display *display, Window except, int timeoutMs);
 
 // Milliseconds to sleep between polls.
 void pause(int ms);

@@ -26,3 +26,24 @@ TEST(Centring, HalvesTruncatedApartAndClampedAtZero)
 }
 
 } // namespace
+
+namespace {
+
+// Game mode on a desktop larger than the mode: only the surface's top rows
+// are on the display, and the picture is centred in those.
+TEST(Centring, InTheVisibleTopOfALargerSurface)
+{
+    const struct {
+        int surface, visible, extent, start;
+    } cases[] = {
+        {768, 480, 100, 288 + 190},  // the 640 x 480 mode on a 1024 x 768 desktop
+        {768, 480, 600, 288},        // taller than the mode: its bottom row at the visible bottom
+        {480, 480, 100, 190},        // the platform resized the screen itself
+        {480, 768, 100, 190},        // a mode larger than the surface: the surface counts
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(centredStartFromTop(c.surface, c.visible, c.extent), c.start)
+            << c.extent << " in the top " << c.visible << " of " << c.surface;
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Full-screen on a real Xorg server (dummy video driver, 1024 x 768 desktop at
+// depth 16, with a 640 x 480 mode): the video mode switch, the picture centred
+// in what the display shows, and the desktop mode back on every way out.
+#include "viewer_session.h"
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace {
+
+const int desktopWidth = 1024;
+const int desktopHeight = 768;
+
+class ViewerOnXorg : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
+
+    // Colours this depth-16 visual shows exactly.
+    Picture depth16Picture(int width, int height)
+    {
+        return quantised(patternPicture(width, height, 24), 5, 6, 5);
+    }
+
+    bool waitForMode(int width, int height, int timeoutMs)
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            int w = 0, h = 0;
+            if (currentVideoMode(display, &w, &h) && w == width && h == height)
+                return true;
+            pause(20);
+        }
+        return false;
+    }
+
+    bool waitForSteadySize(Window window, int *width, int *height)
+    {
+        int x, y, lastWidth = -1, lastHeight = -1, steady = 0;
+        for (int waited = 0; waited <= 10000 && steady < 500; waited += 20) {
+            if (!windowGeometry(display, window, &x, &y, width, height))
+                return false;
+            steady = *width == lastWidth && *height == lastHeight ? steady + 20 : 0;
+            lastWidth = *width;
+            lastHeight = *height;
+            pause(20);
+        }
+        return steady >= 500;
+    }
+
+    // Answers Yes in the given way and waits for game mode and its window.
+    Window enterGameMode(Answer answer)
+    {
+        start(answer);
+        EXPECT_TRUE(waitForMode(640, 480, 15000)) << "the display did not switch to 640 x 480";
+        const Window surface = waitForOtherWindow(display, 0, 15000);
+        EXPECT_NE(surface, 0u);
+        return surface;
+    }
+};
+
+struct YesCase {
+    const char *name;
+    Answer answer;
+};
+
+void PrintTo(const YesCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AnswersYes : public ViewerOnXorg, public ::testing::WithParamInterface<YesCase> {};
+
+// Yes switches to 640 x 480, shows the picture centred in those 640 x 480
+// pixels, and ESC brings the desktop mode back before the farewell and exit 1.
+TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
+{
+    const Picture picture = depth16Picture(200, 100);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window surface = enterGameMode(GetParam().answer);
+    ASSERT_NE(surface, 0u);
+
+    // GLUT creates the surface at the mode's size and then reshapes it.
+    int x, y, width, height;
+    ASSERT_TRUE(waitForSteadySize(surface, &width, &height));
+    ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
+    // The visible 640 x 480 is the surface's top-left part.
+    const int rasterX = 640 / 2 - 200 / 2;
+    const int rasterY = (height - 480) + 480 / 2 - 100 / 2;
+    const int left = landingPixel(width, rasterX);
+    const int top = height - 1 - (landingPixel(height, rasterY) + 100 - 1);
+    EXPECT_EQ(left, 220);
+    EXPECT_NEAR(top, 190, 1);
+    expectFrameSoon(display, surface, picture, rasterX, rasterY);
+
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    int w = 0, h = 0;
+    ASSERT_TRUE(currentVideoMode(display, &w, &h));
+    EXPECT_EQ(w, desktopWidth);
+    EXPECT_EQ(h, desktopHeight);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expectConsole(viewerStdout(run), false);
+    EXPECT_EQ(viewerStderr(run), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,
+                         ::testing::Values(YesCase{"key_y", Answer::KeyY},
+                                           YesCase{"enter_default", Answer::Enter},
+                                           YesCase{"click_yes", Answer::ClickYes}),
+                         [](const ::testing::TestParamInfo<YesCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+class KilledInGameMode : public ViewerOnXorg, public ::testing::WithParamInterface<int> {};
+
+// Ended by a signal in full-screen, the viewer still gives the desktop its
+// mode back, and then ends by that same signal, without the farewell.
+TEST_P(KilledInGameMode, RestoresDesktopMode)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", depth16Picture(200, 100)));
+    ASSERT_NE(enterGameMode(Answer::KeyY), 0u);
+    pause(300);
+    killViewer(&run, GetParam());
+    ASSERT_TRUE(waitViewer(&run, 10000));
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), GetParam());
+    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 5000))
+        << "the desktop was left in the game mode";
+    EXPECT_EQ(viewerStdout(run).find("Auteur"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledInGameMode, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
+
+// No gives the ordinary window, read back exactly from the window itself.
+TEST_F(ViewerOnXorg, NoGivesTheWindow)
+{
+    const Picture picture = depth16Picture(201, 99);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window window = launch(Answer::KeyN);
+    ASSERT_NE(window, 0u);
+    int w = 0, h = 0;
+    ASSERT_TRUE(currentVideoMode(display, &w, &h));
+    EXPECT_EQ(w, desktopWidth);
+    EXPECT_EQ(h, desktopHeight);
+    ASSERT_TRUE(waitForSize(display, window, 201, 99, 10000));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The start-up question on Xvfb, answered with real key and pointer events.
+// Xvfb has no XF86VidMode, so GLUT's game mode is never possible there and
+// every answer, Yes included, must give the ordinary windowed run.
+#include "viewer_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class QuestionOnXvfb : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xvfb); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+struct AnswerCase {
+    const char *name;
+    Answer answer;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EveryAnswer : public QuestionOnXvfb, public ::testing::WithParamInterface<AnswerCase> {};
+
+// Whatever the answer, the box goes away, the window shows the picture and
+// the console carries no extra line.
+TEST_P(EveryAnswer, GivesTheWindowedRun)
+{
+    const Picture picture = patternPicture(151, 91, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window window = launch(GetParam().answer);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(waitForWindow(display, questionTitle, 0), 0u) << "the question is still shown";
+    ASSERT_TRUE(waitForSize(display, window, 151, 91, 10000));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
+                         ::testing::Values(AnswerCase{"key_n", Answer::KeyN},
+                                           AnswerCase{"key_y", Answer::KeyY},
+                                           AnswerCase{"escape", Answer::Escape},
+                                           AnswerCase{"enter_default_yes", Answer::Enter},
+                                           AnswerCase{"tab_enter", Answer::TabEnter},
+                                           AnswerCase{"right_enter", Answer::RightEnter},
+                                           AnswerCase{"click_yes", Answer::ClickYes},
+                                           AnswerCase{"click_no", Answer::ClickNo},
+                                           AnswerCase{"close_window", Answer::CloseWindow}),
+                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+std::vector<uint8_t> readBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string stringProperty(Display *display, Window window, const char *name, const char *type)
+{
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           XInternAtom(display, type, False), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        value.assign(reinterpret_cast<char *>(data), count);
+    }
+    if (data)
+        XFree(data);
+    return value;
+}
+
+std::vector<Atom> atomProperty(Display *display, Window window, const char *name)
+{
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                           XA_ATOM, &actual, &format, &count, &after, &data) == Success &&
+        data) {
+        const long *values = reinterpret_cast<long *>(data);
+        atoms.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return atoms;
+}
+
+// Saves a frame when RAVELINTH_SCREENSHOTS names a folder (the README's
+// pictures are made this way, by scripts/screenshots.sh).
+void saveScreenshot(Display *display, Window window, const char *name)
+{
+    const char *folder = getenv("RAVELINTH_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    Frame frame;
+    ASSERT_TRUE(grabWindow(display, window, &frame));
+    ASSERT_TRUE(writePpm(std::string(folder) + "/" + name + ".ppm", frame));
+}
+
+// A fixed-size dialog, centred, named in both encodings, that a window
+// manager can close.
+TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
+{
+    ASSERT_TRUE(writeFile(dir + "/image.bmp", readBytes(RAVELINTH_TEST_SOURCE "/../samples/image.bmp")));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+
+    EXPECT_EQ(windowName(display, box), questionTitle);
+    EXPECT_EQ(stringProperty(display, box, "_NET_WM_NAME", "UTF8_STRING"), questionTitle);
+    EXPECT_EQ(atomProperty(display, box, "_NET_WM_WINDOW_TYPE"),
+              std::vector<Atom>{XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)});
+    const std::vector<Atom> protocols = atomProperty(display, box, "WM_PROTOCOLS");
+    EXPECT_NE(std::find(protocols.begin(), protocols.end(),
+                        XInternAtom(display, "WM_DELETE_WINDOW", False)),
+              protocols.end());
+
+    int x, y, width, height;
+    ASSERT_TRUE(windowGeometry(display, box, &x, &y, &width, &height));
+    EXPECT_EQ(x, (1280 - width) / 2);
+    EXPECT_EQ(y, (1024 - height) / 2);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, box, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, width);
+    EXPECT_EQ(hints.max_width, width);
+    EXPECT_EQ(hints.min_height, height);
+    EXPECT_EQ(hints.max_height, height);
+    // Wide enough for the whole sentence in any of the fonts it may use.
+    EXPECT_GT(width, 300);
+    saveScreenshot(display, box, "question");
+
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, 401, 301, 10000));  // the bundled sample
+    pause(300);
+    saveScreenshot(display, window, "viewer");
+    quitWithEscape(window, false);
+}
+
+// The question goes to the display GLUT is told to use on the command line,
+// even when DISPLAY names another.
+TEST_F(QuestionOnXvfb, FollowsTheDisplayArgument)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir, {"-display", server.name}, ":9999"));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    quitWithEscape(window, false);
+}
+
+// A key answers on its release, not on its press.
+TEST_F(QuestionOnXvfb, KeyActsOnRelease)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+
+    keyEvent(display, box, XK_n, true);
+    pause(500);
+    EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "answered on the press";
+    EXPECT_EQ(waitForWindow(display, viewerTitle, 0), 0u);
+    keyEvent(display, box, XK_n, false);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    quitWithEscape(window, false);
+}
+
+// The pixels of one button of the box.
+Frame buttonPixels(Display *display, Window box, int x, int y)
+{
+    Frame whole, part;
+    EXPECT_TRUE(grabWindow(display, box, &whole));
+    part.width = part.windowWidth = 30;
+    part.height = part.windowHeight = 10;
+    for (int row = 0; row < part.height; ++row)
+        for (int col = 0; col < part.width; ++col)
+            part.rgb.push_back(whole.at(x - 15 + col, y - 5 + row));
+    return part;
+}
+
+// A click counts only when pressed and released over the same button; the
+// button under the pointer and the one held down are drawn differently.
+TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    int yesX, yesY, noX, noY;
+    ASSERT_TRUE(findButton(display, box, 0, &yesX, &yesY));
+    ASSERT_TRUE(findButton(display, box, 1, &noX, &noY));
+
+    movePointer(display, box, 5, 5);
+    pause(200);
+    const Frame plain = buttonPixels(display, box, noX, noY);
+    movePointer(display, box, noX, noY);
+    pause(200);
+    const Frame hovered = buttonPixels(display, box, noX, noY);
+    EXPECT_NE(hovered.rgb, plain.rgb) << "hover is not shown";
+    pressButton(display, true);
+    pause(200);
+    const Frame pressed = buttonPixels(display, box, noX, noY);
+    EXPECT_NE(pressed.rgb, hovered.rgb) << "the pressed state is not shown";
+
+    // Pressed on No, released over Yes: no answer.
+    movePointer(display, box, yesX, yesY);
+    pressButton(display, false);
+    pause(500);
+    EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "a dragged-off click answered";
+
+    // Pressed on Yes, released outside any button: still no answer.
+    pressButton(display, true);
+    movePointer(display, box, 5, 5);
+    pressButton(display, false);
+    pause(500);
+    EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "a dragged-off click answered";
+
+    clickAt(display, box, noX, noY);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    quitWithEscape(window, false);
+}
+
+} // namespace

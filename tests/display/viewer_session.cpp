@@ -1,0 +1,200 @@
+#include "viewer_session.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
+const char *const questionTitle = "Start FullScreen?";
+
+XServer ViewerSession::server;
+std::string ViewerSession::serverDir;
+Display *ViewerSession::display = nullptr;
+bool ViewerSession::available = false;
+
+namespace {
+
+const char *const xorgConfig = RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf";
+
+// Windows come and go under our feet (the question closes, the viewer
+// exits); a request on one that just went is no failure of the test.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+} // namespace
+
+void ViewerSession::startSession(Server kind)
+{
+    available = false;
+    serverDir = makeTempDir();
+    if (kind == Server::Xorg) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "Xorg with the dummy driver needs root here; game-mode tests skipped";
+        if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
+            GTEST_SKIP() << "the Xorg dummy driver is not installed; game-mode tests skipped";
+        ASSERT_TRUE(startXorg(&server, serverDir, xorgConfig))
+            << "Xorg did not start; see " << serverDir << "/Xorg.log";
+    } else {
+        ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
+    }
+    display = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler(ignoreXError);
+    available = true;
+}
+
+void ViewerSession::stopSession()
+{
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+    stopServer(&server);
+    removeTree(serverDir);
+    available = false;
+}
+
+void ViewerSession::SetUp()
+{
+    if (!available)
+        GTEST_SKIP() << "no X server for this suite";
+    dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+}
+
+void ViewerSession::TearDown()
+{
+    if (viewerAlive(&run)) {
+        killViewer(&run, SIGKILL);
+        waitViewer(&run, 5000);
+    }
+    removeTree(dir);
+}
+
+void ViewerSession::start(Answer answer)
+{
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u) << "no window titled " << questionTitle;
+    answerQuestion(display, box, answer);
+}
+
+Window ViewerSession::launch(Answer answer)
+{
+    start(answer);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    EXPECT_NE(window, 0u) << "no window titled " << viewerTitle;
+    return window;
+}
+
+void ViewerSession::quitWithEscape(Window window, bool loadFailed)
+{
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expectConsole(viewerStdout(run), loadFailed);
+    EXPECT_EQ(viewerStderr(run), "");
+}
+
+Window waitForQuestion(Display *display, int timeoutMs)
+{
+    const Window box = waitForWindow(display, questionTitle, timeoutMs);
+    // Drawn once exposed; the buttons are found from the drawing.
+    for (int waited = 0; box && waited < timeoutMs; waited += 20) {
+        int x, y;
+        if (findButton(display, box, 1, &x, &y))
+            break;
+        pause(20);
+    }
+    return box;
+}
+
+bool findButton(Display *display, Window box, int which, int *x, int *y)
+{
+    // The buttons are the two wide light rectangles along the bottom, Yes
+    // on the left: found on the row through their middle as runs of their
+    // edge colour.
+    Frame frame;
+    if (!grabWindow(display, box, &frame) || frame.height < 20)
+        return false;
+    for (int row = frame.height - 1; row > frame.height / 2; --row) {
+        std::vector<std::pair<int, int>> runs;
+        int runStart = -1;
+        for (int col = 0; col <= frame.width; ++col) {
+            const bool face = col < frame.width && frame.at(col, row) != frame.at(0, row);
+            if (face && runStart < 0)
+                runStart = col;
+            if (!face && runStart >= 0) {
+                if (col - runStart >= 40)
+                    runs.push_back({runStart, col});
+                runStart = -1;
+            }
+        }
+        if (runs.size() == 2) {
+            // Go up to the middle of the button from its lowest row.
+            int top = row;
+            while (top > 0 && frame.at(runs[size_t(which)].first + 2, top - 1) != frame.at(0, top - 1))
+                --top;
+            *x = (runs[size_t(which)].first + runs[size_t(which)].second) / 2;
+            *y = (top + row) / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+void closeThroughWindowManager(Display *display, Window box)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = box;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, box, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+} // namespace
+
+void answerQuestion(Display *display, Window box, Answer answer)
+{
+    int x = 0, y = 0;
+    switch (answer) {
+    case Answer::KeyN:
+        pressKey(display, box, XK_n);
+        break;
+    case Answer::KeyY:
+        pressKey(display, box, XK_y);
+        break;
+    case Answer::Escape:
+        pressKey(display, box, XK_Escape);
+        break;
+    case Answer::Enter:
+        pressKey(display, box, XK_Return);
+        break;
+    case Answer::TabEnter:
+        pressKey(display, box, XK_Tab);
+        pressKey(display, box, XK_Return);
+        break;
+    case Answer::RightEnter:
+        pressKey(display, box, XK_Right);
+        pressKey(display, box, XK_Return);
+        break;
+    case Answer::ClickYes:
+    case Answer::ClickNo:
+        ASSERT_TRUE(findButton(display, box, answer == Answer::ClickYes ? 0 : 1, &x, &y));
+        clickAt(display, box, x, y);
+        break;
+    case Answer::CloseWindow:
+        closeThroughWindowManager(display, box);
+        break;
+    }
+}

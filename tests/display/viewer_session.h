@@ -1,0 +1,59 @@
+// A test session: one X server for a test suite, one viewer run per test,
+// and the start-up question answered the way a user would.
+#ifndef RAVELINTH_VIEWER_SESSION_H
+#define RAVELINTH_VIEWER_SESSION_H
+
+#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
+
+#include "picture.h"
+#include "x_harness.h"
+
+#include <string>
+
+extern const char *const viewerTitle;
+extern const char *const questionTitle;
+
+// The ways a user can answer the start-up question.
+enum class Answer {
+    KeyN,
+    KeyY,
+    Escape,
+    Enter,        // the default button, Yes
+    TabEnter,     // focus moved to No first
+    RightEnter,
+    ClickYes,
+    ClickNo,
+    CloseWindow,  // the window manager's close, WM_DELETE_WINDOW
+};
+
+Window waitForQuestion(Display *display, int timeoutMs);
+void answerQuestion(Display *display, Window box, Answer answer);
+// The centre of the box's Yes (0) or No (1) button, found from its pixels.
+bool findButton(Display *display, Window box, int which, int *x, int *y);
+
+class ViewerSession : public ::testing::Test {
+protected:
+    enum class Server { Xvfb, Xorg };
+    static void startSession(Server kind);
+    static void stopSession();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the viewer in the test's folder and answers the question.
+    void start(Answer answer);
+    // The same, and then waits for the ordinary window.
+    Window launch(Answer answer = Answer::KeyN);
+
+    // ESC, then the exit status 1 and the console text it must leave.
+    void quitWithEscape(Window window, bool loadFailed);
+
+    static XServer server;
+    static std::string serverDir;
+    static Display *display;
+    static bool available;
+    std::string dir;
+    ViewerRun run;
+};
+
+#endif

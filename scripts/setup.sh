@@ -5,7 +5,8 @@ set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
-  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64)
+  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64
+  clang-14 libclang-rt-14-dev valgrind)
 
 packages=("${build_packages[@]}")
 [ "${1:-build}" = test ] && packages+=("${test_packages[@]}")

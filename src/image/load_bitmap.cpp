@@ -97,7 +97,8 @@ int loadBitmap(const char *path, BitmapImage *image)
     if (!pixels)
         return failWith(file, LOAD_ERR_DATA);
     const PixelRows rows = {width, height, stride, image->bitsPerPixel == 24};
-    if (!readPixels(file, pixels, dataSize, rows, pixelChunk)) {
+    // 8-bit data needs no pass after the read: one piece is cheapest.
+    if (!readPixels(file, pixels, dataSize, rows, rows.bgr ? pixelChunk : dataSize)) {
         freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }

@@ -8,43 +8,31 @@
 
 namespace {
 
-const uint64_t hugePage = uint64_t(2) << 20;
-
-uintptr_t pageSize()
+size_t pageSize()
 {
     static const long size = sysconf(_SC_PAGESIZE);
-    return size > 0 ? uintptr_t(size) : 4096;
+    return size > 0 ? size_t(size) : 4096;
 }
 
 } // namespace
 
 uint8_t *allocatePixels(int64_t size)
 {
-    if (size <= 0 || uint64_t(size) > SIZE_MAX - hugePage)
+    if (size <= 0 || uint64_t(size) > SIZE_MAX)
         return nullptr;
-    if (uint64_t(size) < hugePage)
-        return static_cast<uint8_t *>(malloc(size_t(size)));
-
-    // Whole huge pages, so that the last one can be a huge page too. Each
-    // first touch then costs one fault per 2 MiB instead of one per 4 KiB,
-    // which is most of what loading a large picture costs.
-    const size_t rounded = size_t((uint64_t(size) + hugePage - 1) / hugePage * hugePage);
+    // On a page boundary, so that chunks of whole pages can be prefaulted
+    // whole.
     void *p = nullptr;
-    if (posix_memalign(&p, size_t(hugePage), rounded) != 0)
+    if (posix_memalign(&p, pageSize(), size_t(size)) != 0)
         return nullptr;
-#ifdef MADV_HUGEPAGE
-    // Refused where transparent huge pages are off: the buffer then simply
-    // stays in small pages.
-    madvise(p, rounded, MADV_HUGEPAGE);
-#endif
     return static_cast<uint8_t *>(p);
 }
 
 void prefaultPixels(uint8_t *p, int64_t size)
 {
 #ifdef MADV_POPULATE_WRITE
-    // Only whole pages inside the range: the pages at its edges may hold
-    // someone else's data, and are faulted in by the read as usual.
+    // Page faults on first touch are most of what a load costs; taken in one
+    // call they cost less. Only whole pages inside the range are named.
     const uintptr_t mask = pageSize() - 1;
     const uintptr_t start = (uintptr_t(p) + mask) & ~mask;
     const uintptr_t end = (uintptr_t(p) + uintptr_t(size)) & ~mask;

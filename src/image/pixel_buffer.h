@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-// size bytes, not zero-filled, or null. Large buffers are aligned for huge
-// pages and offered to the kernel for them.
+// size bytes, not zero-filled, starting on a page boundary; or null.
 uint8_t *allocatePixels(int64_t size);
 
-// Asks the kernel to back [p, p + size) of such a buffer now, in one call,
-// rather than page by page as the read first touches it. A hint only: the
-// contents do not change, and nothing happens where the kernel cannot.
+// Asks the kernel to back the whole pages of [p, p + size) now, in one call,
+// rather than one fault at a time as the read first touches them. A hint
+// only: no byte changes, and nothing happens where the kernel cannot.
 void prefaultPixels(uint8_t *p, int64_t size);
 
 // Frees what allocatePixels returned; null is allowed.

@@ -116,8 +116,9 @@ bool screenShowsPicture(std::string *why)
     for (int64_t y = 0; y < height && same; ++y)
         for (int64_t x = 0; x < width && same; ++x) {
             const uint8_t *want = image.pixels + y * stride + x * bytes;
-            const unsigned long wanted = bytes == 3 ? uint32_t(want[0]) << 16 | want[1] << 8 | want[2]
-                                                    : uint32_t(want[0]) * 0x010101u;
+            const unsigned long wanted =
+                bytes == 3 ? uint32_t(want[0]) << 16 | uint32_t(want[1]) << 8 | want[2]
+                           : uint32_t(want[0]) * 0x010101u;
             const unsigned long got = XGetPixel(shot, int(x), int(height - 1 - y)) & 0xffffff;
             if (got != wanted) {
                 *why = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +

@@ -12,7 +12,7 @@ seconds=${1:-600}
 [ $# -gt 0 ] && shift
 scripts/setup.sh test
 CXX=clang++-14 cmake -S . -B build-sanitize -DRAVELINTH_TESTS=ON \
-  -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON >/dev/null
+  -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON -DRAVELINTH_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$(nproc)" --target load_bitmap_fuzzer
 exec tests/fuzz/run_fuzzer.sh build-sanitize/tests/fuzz/load_bitmap_fuzzer "$seconds" \
   build-sanitize/tests/fuzz "$@"

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/setup.sh [build|test]
+# Usage: scripts/setup.sh [build|test|bench]
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
-  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64
+  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 libstb-dev libsdl2-dev
   clang-14 libclang-rt-14-dev valgrind)
+bench_packages=(libx11-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox)
 
 packages=("${build_packages[@]}")
-[ "${1:-build}" = test ] && packages+=("${test_packages[@]}")
+case "${1:-build}" in
+  test) packages+=("${test_packages[@]}") ;;
+  bench) packages+=("${bench_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

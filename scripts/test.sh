@@ -13,6 +13,6 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 echo "== Sanitizer build: unit and display tests, bounded fuzz run"
 CXX=clang++-14 cmake -S . -B build-sanitize -DRAVELINTH_TESTS=ON \
-  -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON
+  -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON -DRAVELINTH_BENCH=OFF
 cmake --build build-sanitize -j "$(nproc)"
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"

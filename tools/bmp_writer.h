@@ -57,7 +57,8 @@ inline std::vector<uint8_t> makeBmp(const BmpFields &f, const std::vector<uint8_
         const size_t at = headers + 4 * i;
         out[at] = out[at + 1] = out[at + 2] = uint8_t(i);
     }
-    std::copy(data.begin(), data.end(), out.begin() + long(dataAt));
+    if (!data.empty())
+        std::copy(data.begin(), data.end(), out.begin() + long(dataAt));
     return out;
 }
 
@@ -66,7 +67,7 @@ inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes
     FILE *file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
 }
 

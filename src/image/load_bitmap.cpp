@@ -1,13 +1,13 @@
 // Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
 #include "bitmap_image.h"
-#include "pixel_order.h"
+#include "pixel_buffer.h"
+#include "read_pixels.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -92,28 +92,18 @@ int loadBitmap(const char *path, BitmapImage *image)
     if (available >= 0 && available < dataSize)
         return failWith(file, LOAD_ERR_DATA);
 
-    // malloc, not a container: every byte is about to be overwritten by the
-    // read, and a zero-filling pass would cost as much as the read itself.
-    uint8_t *pixels = static_cast<uint8_t *>(malloc(size_t(dataSize)));
+    // Not zero-filled: every byte is about to be overwritten by the read, and
+    // a zero-filling pass would cost as much as the read itself.
+    uint8_t *pixels = allocatePixels(dataSize);
     if (!pixels)
         return failWith(file, LOAD_ERR_DATA);
-    if (fread(pixels, 1, size_t(dataSize), file) != size_t(dataSize)) {
-        free(pixels);
+    const PixelRows rows = {width, height, stride, image->bitsPerPixel == 24};
+    // 8-bit data needs no pass after the read: one piece is cheapest.
+    if (!readPixels(file, pixels, dataSize, rows, rows.bgr ? pixelChunk : dataSize)) {
+        freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }
     fclose(file);
-
-    if (image->bitsPerPixel == 24 && width > 0) {
-        for (int64_t row = 0; row < height; ++row) {
-            const int64_t start = row * stride;
-            // Only pixels whose three bytes were read; the size check above
-            // makes this the whole row for any drawable picture.
-            const int64_t room = (dataSize - start) / 3;
-            if (room <= 0)
-                break;
-            swapRedBlue(pixels + start, room < width ? room : width);
-        }
-    }
 
     image->pixels = pixels;
     image->format = image->bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
@@ -122,6 +112,6 @@ int loadBitmap(const char *path, BitmapImage *image)
 
 void releaseBitmapPixels(BitmapImage *image)
 {
-    free(image->pixels);
+    freePixels(image->pixels);
     image->pixels = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <X11/extensions/xf86vmode.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -94,8 +95,10 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &dir, const 
         dup2(extraFd, 3);
     }
     // Our own process group, so that a stray terminal signal meant for the
-    // test runner does not reach it and nothing else is hit when we stop it.
+    // test runner does not reach it and nothing else is hit when we stop it;
+    // and ended with the test, should the test die before it stops us.
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     execvp(args[0], args.data());
     _exit(127);
 }

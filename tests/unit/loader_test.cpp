@@ -153,6 +153,17 @@ std::vector<LoadCase> loadCases()
     std::vector<uint8_t> extraWant = exchanged(rgbExtra, 3, 2);
     cases.push_back(goodCase("declared_size_larger", fields(3, 2), rgbExtra, 3, 2, 24, extraWant));
 
+    // Several read chunks, the last one partial, in a buffer large enough
+    // for huge pages; chunk ends fall inside pixels.
+    const std::vector<uint8_t> rgbLarge = distinctBytes(3004 * 800);
+    cases.push_back(goodCase("rgb_1001x800_several_chunks", fields(1001, 800), rgbLarge, 1001, 800,
+                             24, exchanged(rgbLarge, 1001, 800)));
+    const std::vector<uint8_t> greyLarge = distinctBytes(2004 * 1100);
+    BmpFields fGreyLarge = fields(2003, 1100, 8);
+    fGreyLarge.paletteEntries = 256;
+    cases.push_back(goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8,
+                             greyLarge));
+
     // A top-down picture with its size declared loads as it stands (and is
     // then not drawn).
     const std::vector<uint8_t> topDown = distinctBytes(24);
@@ -493,6 +504,43 @@ TEST(SpecialFileUnreadable, CannotBeOpened)
     EXPECT_EQ(loadBitmap(path.c_str(), &record), LOAD_ERR_OPEN);
     expectRecord({"unreadable", {}, LOAD_ERR_OPEN, 0, 0, 0, {}}, record);
     remove(path.c_str());
+}
+
+// Through a pipe the size cannot be checked beforehand: a stream that ends
+// early is found by the read itself, and still leaves no pixels.
+TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
+{
+    const std::vector<uint8_t> data = distinctBytes(3004 * 300);
+    const std::vector<uint8_t> file = makeBmp(fields(1001, 300), data);
+    const struct {
+        const char *name;
+        size_t sent;
+        int code;
+    } runs[] = {{"whole", file.size(), LOAD_OK},
+                {"one_byte_short", file.size() - 1, LOAD_ERR_DATA},
+                {"stops_after_one_chunk", 54 + 256 * 1024, LOAD_ERR_DATA},
+                {"header_only", 54, LOAD_ERR_DATA}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = tempPath(run.name);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            FILE *out = fopen(path.c_str(), "wb");
+            const bool ok = out && fwrite(file.data(), 1, run.sent, out) == run.sent;
+            _exit(out && fclose(out) == 0 && ok ? 0 : 1);
+        }
+        BitmapImage record = sentinelRecord();
+        EXPECT_EQ(loadBitmap(path.c_str(), &record), run.code);
+        LoadCase c{run.name, {}, run.code, 1001, 300, 24, {}};
+        if (run.code == LOAD_OK)
+            c.pixels = exchanged(data, 1001, 300);
+        expectRecord(c, record);
+        releaseBitmapPixels(&record);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        remove(path.c_str());
+    }
 }
 
 // Peak virtual size of this process, in kB, from the kernel's own count.

@@ -1,0 +1,420 @@
+// Times every contender on pictures from 640 x 480 to 16384 x 16384, one
+// fresh process per load, and prints one table of medians as ratios to the
+// plain floor of the same run, with peak resident memory.
+//
+//   bench_loads [--smoke] WORKDIR RESULTDIR
+//
+// Pictures are written to WORKDIR one at a time and removed once timed.
+// RESULTDIR receives loads.md (the table and the goals) and loads.dat (for
+// the plot). --smoke runs each contender once on two tiny pictures, as a
+// check that all of them still produce the right pixels.
+#include "picture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Contender {
+    const char *name;
+    const char *program;
+    const char *option;  // or null
+};
+
+// The floor comes first: every other figure is a ratio to it.
+const Contender contenders[] = {
+    {"floor", "load_floor", nullptr},
+    {"ours", "load_ours", nullptr},
+    {"floor, huge pages", "load_floor", "--huge-pages"},
+    {"SDL_LoadBMP", "load_sdl", nullptr},
+    {"stbi_load", "load_stb", nullptr},
+};
+const int contenderCount = int(sizeof contenders / sizeof contenders[0]);
+const int floorIndex = 0, oursIndex = 1, hugeIndex = 2, sdlIndex = 3, stbIndex = 4;
+
+struct Size {
+    int width, height, repetitions;
+};
+
+const Size fullSizes[] = {{640, 480, 7},   {1920, 1080, 7}, {3001, 2001, 7},
+                          {4096, 4096, 7}, {8192, 8192, 7}, {16384, 16384, 5}};
+const Size smokeSizes[] = {{5, 3, 1}, {641, 480, 1}};
+const Size idleSizes[] = {{4096, 4096, 3}, {8192, 8192, 3}};
+const int idleSeconds = 3;
+
+struct Result {
+    std::vector<int64_t> ns;
+    long peakKb = 0;
+    std::string wrong;  // why, when any run gave wrong pixels
+};
+
+struct Row {
+    int bits, width, height;
+    int64_t bytes;
+    Result results[contenderCount];
+};
+
+std::string programDir()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string s(path);
+    return s.substr(0, s.rfind('/'));
+}
+
+// Runs one load in a fresh process; false when it could not be run.
+bool runOnce(const std::string &program, const Contender &c, const std::string &picture, int bits,
+             int64_t *ns, long *peakKb, std::string *wrong)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string bitsText = std::to_string(bits);
+    std::vector<char *> argv = {const_cast<char *>(program.c_str()),
+                                const_cast<char *>(picture.c_str()),
+                                const_cast<char *>(bitsText.c_str())};
+    if (c.option)
+        argv.push_back(const_cast<char *>(c.option));
+    argv.push_back(nullptr);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return false;
+    }
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    *peakKb = std::max(*peakKb, usage.ru_maxrss);
+    long long elapsed = -1;
+    char verdict[16] = "";
+    if (sscanf(text.c_str(), "%lld %15s", &elapsed, verdict) != 2 || elapsed < 0) {
+        *wrong = "no result (exit status " + std::to_string(status) + ")";
+        return true;
+    }
+    *ns = elapsed;
+    if (strcmp(verdict, "ok") != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const size_t at = text.find("wrong");
+        *wrong = at == std::string::npos ? text : text.substr(at);
+        while (!wrong->empty() && wrong->back() == '\n')
+            wrong->pop_back();
+    }
+    return true;
+}
+
+// Reads the file once, so that every contender finds it in the page cache.
+void warm(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    static char buffer[1 << 20];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+}
+
+int64_t median(std::vector<int64_t> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string format(const char *pattern, double value)
+{
+    char text[64];
+    snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string milliseconds(int64_t ns)
+{
+    const double ms = double(ns) / 1e6;
+    return format(ms < 10 ? "%.2f ms" : ms < 100 ? "%.1f ms" : "%.0f ms", ms);
+}
+
+double ratio(const Row &row, int index)
+{
+    return double(median(row.results[index].ns)) / double(median(row.results[floorIndex].ns));
+}
+
+bool believed(const Row &row, int index)
+{
+    return row.results[index].wrong.empty() && !row.results[index].ns.empty();
+}
+
+std::string cell(const Row &row, int index)
+{
+    if (!believed(row, index))
+        return "wrong pixels";
+    return format("%.2fx", ratio(row, index));
+}
+
+std::string mib(double bytes)
+{
+    return format(bytes < 10 * 1048576.0 ? "%.2f MiB" : "%.0f MiB", bytes / 1048576.0);
+}
+
+std::string table(const std::vector<Row> &rows)
+{
+    std::ostringstream out;
+    out << "| picture | pixel data | floor: fopen + fread | ours | floor, huge pages"
+           " | SDL_LoadBMP | stbi_load | peak RSS, ours |\n";
+    out << "|---|---|---|---|---|---|---|---|\n";
+    for (const Row &row : rows) {
+        out << "| " << row.bits << "-bit " << row.width << " x " << row.height << " | "
+            << mib(double(row.bytes)) << " | ";
+        if (believed(row, floorIndex)) {
+            const int64_t ns = median(row.results[floorIndex].ns);
+            out << milliseconds(ns) << ", " << format("%.2f GB/s", double(row.bytes) / double(ns));
+        } else {
+            out << "wrong pixels";
+        }
+        for (int i = 1; i < contenderCount; ++i)
+            out << " | " << (believed(row, floorIndex) ? cell(row, i) : "-");
+        const double over = double(row.results[oursIndex].peakKb) * 1024.0 - double(row.bytes);
+        out << " | pixels + " << mib(over) << " |\n";
+    }
+    return out.str();
+}
+
+std::string idleTable(const std::vector<Row> &rows)
+{
+    std::ostringstream out;
+    out << "| after " << idleSeconds << " s idle before each load | floor: fopen + fread"
+        << " | ours | floor, huge pages |\n|---|---|---|---|\n";
+    for (const Row &row : rows) {
+        out << "| " << row.bits << "-bit " << row.width << " x " << row.height << " | "
+            << (believed(row, floorIndex) ? milliseconds(median(row.results[floorIndex].ns))
+                                          : "wrong pixels");
+        for (int i : {oursIndex, hugeIndex})
+            out << " | " << (believed(row, floorIndex) ? cell(row, i) : "-");
+        out << " |\n";
+    }
+    return out.str();
+}
+
+std::string thpMode()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(in, text);
+    const size_t open = text.find('['), close = text.find(']');
+    return open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1)
+                                                      : "unavailable";
+}
+
+const Row *findRow(const std::vector<Row> &rows, int bits, int width, int height)
+{
+    for (const Row &row : rows)
+        if (row.bits == bits && row.width == width && row.height == height)
+            return &row;
+    return nullptr;
+}
+
+// Each goal of the loader, met or not, with the figure that decides it.
+std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
+{
+    std::ostringstream out;
+    auto line = [&](bool met, const std::string &text) {
+        out << "- " << (met ? "met" : "NOT met") << ": " << text << "\n";
+    };
+    double worst24 = 0, worst8 = 0, worstOverMiB = 0;
+    bool beatsPeers = true, allRight = true;
+    std::string worst24At, worst8At, peersAt;
+    for (const Row &row : rows) {
+        for (int i = 0; i < contenderCount; ++i)
+            allRight = allRight && believed(row, i);
+        if (!believed(row, floorIndex) || !believed(row, oursIndex))
+            continue;
+        const std::string at = std::to_string(row.width) + " x " + std::to_string(row.height);
+        worstOverMiB = std::max(worstOverMiB, (double(row.results[oursIndex].peakKb) * 1024.0 -
+                                               double(row.bytes)) / 1048576.0);
+        double &worst = row.bits == 24 ? worst24 : worst8;
+        if (ratio(row, oursIndex) > worst) {
+            worst = ratio(row, oursIndex);
+            (row.bits == 24 ? worst24At : worst8At) = at;
+        }
+        for (int peer : {sdlIndex, stbIndex})
+            if (row.bits == 24 && believed(row, peer) && ratio(row, oursIndex) >= ratio(row, peer))
+                peersAt += " " + at + " (" + contenders[peer].name + ")";
+    }
+    beatsPeers = peersAt.empty();
+    line(allRight, "every contender produced the right pixels in every run");
+
+    const Row *big = findRow(rows, 24, 8192, 8192);
+    const Row *bigIdle = findRow(idle, 24, 8192, 8192);
+    if (big && believed(*big, oursIndex)) {
+        const std::string thp = thpMode();
+        const bool available = thp == "always" || thp == "madvise";
+        std::string text = "24-bit 8192 x 8192 at " + format("%.2fx", ratio(*big, oursIndex)) +
+                           " of the floor; goal 0.6x where transparent huge pages are available"
+                           " (here: " + thp + ")";
+        if (believed(*big, hugeIndex))
+            text += "; a huge-page buffer gives " + format("%.2fx", ratio(*big, hugeIndex)) +
+                    " back to back";
+        if (bigIdle && believed(*bigIdle, hugeIndex))
+            text += " and " + format("%.2fx", ratio(*bigIdle, hugeIndex)) + " after " +
+                    std::to_string(idleSeconds) + " s idle";
+        line(!available || ratio(*big, oursIndex) <= 0.6, text);
+    }
+    line(worst24 <= 1.10, "24-bit at most " + format("%.2fx", worst24) + " of the floor (at " +
+                              worst24At + "; goal 1.10x at every size without huge pages)");
+    line(beatsPeers, beatsPeers ? "24-bit faster than SDL_LoadBMP and stbi_load at every size"
+                                : "24-bit not faster than a peer at" + peersAt);
+    line(worst8 <= 1.0, "8-bit at most " + format("%.2fx", worst8) + " of the floor (at " +
+                            worst8At + "; goal 1.0x)");
+    line(worstOverMiB * 1048576.0 <= 8e6, "peak resident memory at most the pixel bytes + " +
+                                               format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
+    return out.str();
+}
+
+// Times every contender in list on one picture, written to work first and
+// removed afterwards; pause seconds of sleep before each load.
+bool measure(const std::string &work, int bits, const Size &size,
+             const std::vector<int> &list, int pause, Row *row)
+{
+    *row = Row{bits, size.width, size.height, pictureStride(size.width, bits) * size.height, {}};
+    const std::string path = work + "/bench-" + std::to_string(bits) + "-" +
+                             std::to_string(size.width) + "x" + std::to_string(size.height) +
+                             ".bmp";
+    fprintf(stderr, "%d-bit %d x %d%s:", bits, size.width, size.height, pause ? ", paused" : "");
+    if (!writePicture(path, size.width, size.height, bits)) {
+        fprintf(stderr, " cannot write %s\n", path.c_str());
+        remove(path.c_str());
+        return false;
+    }
+    warm(path);
+    const std::string dir = programDir();
+    for (int r = 0; r < size.repetitions; ++r) {
+        // Each repetition starts with another contender, so that none is
+        // always the one that runs right after another's large free.
+        for (size_t k = 0; k < list.size(); ++k) {
+            const int i = list[(k + size_t(r)) % list.size()];
+            const Contender &c = contenders[i];
+            Result &result = row->results[i];
+            int64_t ns = 0;
+            std::string wrong;
+            if (pause)
+                sleep(unsigned(pause));
+            if (!runOnce(dir + "/" + c.program, c, path, bits, &ns, &result.peakKb, &wrong)) {
+                fprintf(stderr, " cannot run %s\n", c.program);
+                remove(path.c_str());
+                return false;
+            }
+            if (!wrong.empty() && result.wrong.empty())
+                result.wrong = wrong;
+            if (wrong.empty())
+                result.ns.push_back(ns);
+        }
+        fprintf(stderr, " %d", r + 1);
+    }
+    fprintf(stderr, "\n");
+    remove(path.c_str());
+    for (int i : list)
+        if (!row->results[i].wrong.empty())
+            fprintf(stderr, "  %s: %s\n", contenders[i].name, row->results[i].wrong.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int arg = 1;
+    const bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
+    if (smoke)
+        ++arg;
+    if (argc - arg != 2) {
+        fprintf(stderr, "usage: %s [--smoke] WORKDIR RESULTDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string work = argv[arg], results = argv[arg + 1];
+    std::vector<Size> sizes(std::begin(fullSizes), std::end(fullSizes));
+    if (smoke)
+        sizes.assign(std::begin(smokeSizes), std::end(smokeSizes));
+
+    std::vector<int> everyone;
+    for (int i = 0; i < contenderCount; ++i)
+        everyone.push_back(i);
+    std::vector<Row> rows, idle;
+    for (int bits : {24, 8})
+        for (const Size &size : sizes) {
+            Row row;
+            if (!measure(work, bits, size, everyone, 0, &row))
+                return 1;
+            rows.push_back(row);
+        }
+    // A viewer loads once, long after memory was last freed; huge pages
+    // behave differently then, so they are timed that way too.
+    if (!smoke)
+        for (const Size &size : idleSizes) {
+            Row row;
+            if (!measure(work, 24, size, {floorIndex, oursIndex, hugeIndex}, idleSeconds, &row))
+                return 1;
+            idle.push_back(row);
+        }
+
+    // Tiny pictures time process start-up, not loading: no goals for them.
+    std::string text = table(rows);
+    if (!smoke)
+        text += "\n" + idleTable(idle) + "\n" + goals(rows, idle);
+    printf("%s", text.c_str());
+    std::ofstream(results + "/loads.md") << text;
+
+    // Throughput against size, one line per picture, for the plot.
+    std::ofstream data(results + "/loads.dat");
+    data << "# bits width height MiB then GB/s of:";
+    for (const Contender &c : contenders)
+        data << " " << c.program << (c.option ? c.option : "");
+    data << "\n";
+    for (const Row &row : rows) {
+        data << row.bits << " " << row.width << " " << row.height << " "
+             << double(row.bytes) / 1048576.0;
+        for (int i = 0; i < contenderCount; ++i)
+            data << " " << (believed(row, i) ? double(row.bytes) / double(median(row.results[i].ns))
+                                             : 0.0);
+        data << "\n";
+    }
+
+    // Timing goals are for the reader of the table; the exit status only
+    // insists that every contender's pixels were right.
+    bool allRight = true;
+    for (const Row &row : rows)
+        for (int i = 0; i < contenderCount; ++i)
+            allRight = allRight && believed(row, i);
+    for (const Row &row : idle)
+        for (int i = 0; i < contenderCount; ++i)
+            allRight = allRight && row.results[i].wrong.empty();
+    return allRight ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// The benchmark's pictures: what they hold, how they are written, and how a
+// loaded copy is checked against them without a second copy in memory.
+#ifndef RAVELINTH_BENCH_PICTURE_H
+#define RAVELINTH_BENCH_PICTURE_H
+
+#include <cstdint>
+#include <string>
+
+// Row stride of a BMP row: a multiple of 4 bytes.
+int64_t pictureStride(int64_t width, int bits);
+
+// Writes a width x height picture of 8 (grey palette) or 24 bits to path
+// and flushes it to disk, so that no write-back runs while it is timed.
+bool writePicture(const std::string &path, int width, int height, int bits);
+
+// How a loader handed the pixels back: where the bottom row starts, the
+// step from one row to the next above it (negative for top-down buffers),
+// and in which order the bytes of a 24-bit pixel are.
+struct PixelView {
+    const uint8_t *bottomRow;
+    int64_t rowStep;
+    int width;
+    int height;
+    int bits;
+    bool redFirst;     // red, green, blue; else as in the file
+    bool withPadding;  // row padding as in the file is part of the result
+};
+
+// True when every pixel (and the padding, where the view has it) holds what
+// writePicture wrote; otherwise false, with the first difference in why.
+bool checkPixels(const PixelView &view, std::string *why);
+
+#endif

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The benchmark, in one command: installs what is missing, builds in Release
+# into build-bench/, times loading and drawing, and writes the plot
+# (docs/bench-throughput.png) and the tables of this run into the README.
+# Takes a few minutes and about 1 GiB of disk for the largest picture.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRAVELINTH_TESTS=OFF -DRAVELINTH_BENCH=ON >/dev/null
+cmake --build build-bench -j "$(nproc)" --target bench_loads bench_draw
+
+bin=build-bench/bench
+results=build-bench/results
+work=build-bench/pictures
+mkdir -p "$results" "$work"
+trap 'rm -rf "$work"' EXIT
+
+echo "== Loading (medians of 7, 5 at 16384 x 16384; ratios to the floor of this run)"
+"$bin/bench_loads" "$work" "$results"
+echo
+echo "== Drawing under Xvfb"
+bench/with_xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
+echo
+
+cpu=$(LC_ALL=C lscpu | sed -n 's/^Model name: *//p' | head -n1)
+hypervisor=$(LC_ALL=C lscpu | sed -n 's/^Hypervisor vendor: *//p' | head -n1)
+memory=$(awk '/^MemTotal:/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)
+system=$(. /etc/os-release && echo "$PRETTY_NAME")
+thp=$(sed 's/.*\[\(.*\)\].*/\1/' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo none)
+compiler=$(c++ --version | head -n1)
+machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $system, Linux $(uname -r), transparent huge pages: $thp; $compiler -O3"
+{
+  echo "Last run: $(date -u '+%Y-%m-%d %H:%M UTC') on $machine."
+  echo
+  echo "![Load throughput against picture size](docs/bench-throughput.png)"
+  echo
+  cat "$results/loads.md"
+  echo
+  cat "$results/draw.md"
+} >"$results/summary.md"
+
+mkdir -p docs
+gnuplot -e "data='$results/loads.dat'; out='docs/bench-throughput.png'; machine='$cpu, Linux $(uname -r)'" \
+  bench/throughput.gp
+
+# The README shows the last run between these two lines.
+begin='<!-- bench results: begin -->'
+end='<!-- bench results: end -->'
+if grep -qF "$begin" README.md && grep -qF "$end" README.md; then
+  awk -v begin="$begin" -v end="$end" -v summary="$results/summary.md" '
+    $0 == begin { print; while ((getline line < summary) > 0) print line; skip = 1; next }
+    $0 == end { skip = 0 }
+    !skip { print }' README.md >"$results/README.md"
+  cp "$results/README.md" README.md
+fi
+echo "Machine: $machine"
+echo "Plot: docs/bench-throughput.png; tables also in README.md and $results/summary.md"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A long fuzz run of the loader, for bug hunting: builds the fuzzer in
-# build-sanitize/ (as the test command does) and runs it for SECONDS (600 by
-# default). Inputs that reach new code accumulate in
-# build-sanitize/tests/fuzz/corpus/ and are reused by the next run; anything
-# found is written to build-sanitize/tests/fuzz/findings/ and ends the run
-# with a failure. Further arguments go to libFuzzer, e.g. -fork=4.
+# A long fuzz run, for bug hunting: builds the two fuzzers in build-sanitize/
+# (as the test command does) and runs them side by side for SECONDS each (600
+# by default): load_bitmap (whole files through the loader) and read_pixels
+# (the chunked read). Under build-sanitize/tests/fuzz/NAME/, corpus/ gathers
+# the inputs that reach new code (reused by the next run), findings/ anything
+# found, and log.txt the run; any finding ends in a failure. Further
+# arguments go to libFuzzer, e.g. -fork=4.
 # Usage: scripts/fuzz.sh [SECONDS [libFuzzer options]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,23 @@ seconds=${1:-600}
 scripts/setup.sh test
 CXX=clang++-14 cmake -S . -B build-sanitize -DRAVELINTH_TESTS=ON \
   -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON -DRAVELINTH_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j "$(nproc)" --target load_bitmap_fuzzer
-exec tests/fuzz/run_fuzzer.sh build-sanitize/tests/fuzz/load_bitmap_fuzzer "$seconds" \
-  build-sanitize/tests/fuzz "$@"
+cmake --build build-sanitize -j "$(nproc)" --target load_bitmap_fuzzer read_pixels_fuzzer
+
+names=(load_bitmap read_pixels)
+pids=()
+for name in "${names[@]}"; do
+  work=build-sanitize/tests/fuzz/$name
+  mkdir -p "$work"
+  tests/fuzz/run_fuzzer.sh "build-sanitize/tests/fuzz/${name}_fuzzer" "$seconds" "$work" "$@" \
+    > "$work/log.txt" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!names[@]}"; do
+  wait "${pids[$i]}" || status=1
+  work=build-sanitize/tests/fuzz/${names[$i]}
+  echo "== ${names[$i]}: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$work/log.txt" | tail -1)"
+  grep '^stat::' "$work/log.txt" || true
+  echo "findings: $(ls "$work/findings" | wc -l)"
+done
+exit $status

@@ -14,10 +14,10 @@ struct BmpFields {
     int32_t height = 0;
     uint16_t bitCount = 24;
     uint32_t compression = 0;
-    uint32_t infoSize = 40;   // 124 for the V5 header common writers produce
+    uint32_t infoSize = 40;  // 124 for the V5 header common writers produce
     uint32_t paletteEntries = 0;
-    int64_t offBits = -1;     // -1: right after the headers and the palette
-    int64_t sizeImage = -1;   // -1: the size of the pixel data given
+    int64_t offBits = -1;    // -1: right after the headers and the palette
+    int64_t sizeImage = -1;  // -1: the size of the pixel data given
 };
 
 inline void putLe(std::vector<uint8_t> &out, size_t at, uint64_t value, int bytes)

@@ -154,4 +154,4 @@ TEST_F(ViewerOnXorg, NoGivesTheWindow)
     quitWithEscape(window, false);
 }
 
-} // namespace
+}  // namespace

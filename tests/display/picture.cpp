@@ -88,7 +88,8 @@ Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, 
     f.rgb.assign(size_t(width) * size_t(height), 0);
     if (picture.rgb.empty())
         return f;
-    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
+    const int x0 =
+        landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
     const int y0 =
         landingPixel(height, rasterY >= 0 ? rasterY : centredRaster(height, picture.height));
     for (int yTop = 0; yTop < height; ++yTop)
@@ -124,7 +125,7 @@ std::string difference(const Frame &seen, const Frame &want)
     return out.str();
 }
 
-} // namespace
+}  // namespace
 
 void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX,
                      int rasterY)
@@ -133,8 +134,8 @@ void expectFrameSoon(Display *display, Window window, const Picture &picture, in
     for (int waited = 0; waited <= 8000; waited += 50) {
         Frame seen;
         if (grabWindow(display, window, &seen)) {
-            last = difference(
-                seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture, rasterX, rasterY));
+            last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture,
+                                                  rasterX, rasterY));
             if (last.empty())
                 return;
         }

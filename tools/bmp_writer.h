@@ -66,7 +66,8 @@ inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes
     FILE *file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty vector's data() may be null, which fwrite must not be given.
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
 }
 

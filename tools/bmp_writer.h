@@ -54,7 +54,7 @@ inline std::vector<uint8_t> makeBmp(const BmpFields &f, const std::vector<uint8_
     putLe(out, 42, 2835, 4);
     putLe(out, 46, f.paletteEntries, 4);
     for (uint32_t i = 0; i < f.paletteEntries; ++i) {
-        const size_t at = headers + 4 * i;
+        const size_t at = headers + size_t(4) * i;
         out[at] = out[at + 1] = out[at + 2] = uint8_t(i);
     }
     std::copy(data.begin(), data.end(), out.begin() + long(dataAt));

@@ -76,9 +76,10 @@ int main(int argc, char **argv)
         uint8_t *out = data.data() + size_t(row) * stride;
         for (int x = 0; x < width; ++x) {
             const Rgb c = pixelAt(x, height - 1 - row);  // BMP rows run bottom-up
-            out[3 * x] = c.b;
-            out[3 * x + 1] = c.g;
-            out[3 * x + 2] = c.r;
+            uint8_t *pixel = out + size_t(x) * 3;
+            pixel[0] = c.b;
+            pixel[1] = c.g;
+            pixel[2] = c.r;
         }
     }
     BmpFields fields;

@@ -61,6 +61,7 @@ protected:
 
 struct YesCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Answer answer;
 };
 

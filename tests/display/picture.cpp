@@ -41,9 +41,10 @@ bool writePicture(const std::string &path, const Picture &picture)
             if (picture.bits == 8) {
                 out[x] = uint8_t(c);
             } else {
-                out[3 * x] = uint8_t(c);
-                out[3 * x + 1] = uint8_t(c >> 8);
-                out[3 * x + 2] = uint8_t(c >> 16);
+                uint8_t *pixel = out + size_t(x) * 3;
+                pixel[0] = uint8_t(c);
+                pixel[1] = uint8_t(c >> 8);
+                pixel[2] = uint8_t(c >> 16);
             }
         }
     }

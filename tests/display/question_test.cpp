@@ -21,6 +21,7 @@ protected:
 
 struct AnswerCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Answer answer;
 };
 

@@ -66,6 +66,7 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &dir, const 
             const std::string &out, const std::string &err, int extraFd)
 {
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);

@@ -79,7 +79,7 @@ void PrintTo(const LoadCase &c, std::ostream *out)
     *out << c.name;
 }
 
-LoadCase goodCase(const std::string &name, BmpFields f, const std::vector<uint8_t> &data,
+LoadCase goodCase(const std::string &name, const BmpFields &f, const std::vector<uint8_t> &data,
                   int16_t width, int16_t height, uint8_t bits, std::vector<uint8_t> pixels)
 {
     return {name, makeBmp(f, data), LOAD_OK, width, height, bits, std::move(pixels)};
@@ -109,7 +109,7 @@ std::vector<LoadCase> loadCases()
     cases.push_back(
         goodCase("rgb_3x2_padding_kept", fields(3, 2), rgb3x2, 3, 2, 24, exchanged(rgb3x2, 3, 2)));
 
-    const std::vector<uint8_t> rgb640 = distinctBytes(640 * 480 * 3);
+    const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
     BmpFields f640 = fields(640, 480);
     f640.sizeImage = 0;
     cases.push_back(goodCase("rgb_640x480_size_computed", f640, rgb640, 640, 480, 24,
@@ -305,7 +305,7 @@ TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
             BitmapImage record{};
             const int code = loadBitmap(path.c_str(), &record);
             const long grown = peakVirtualKb() - before;
-            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64 * 1024 ? 0 : 1);
+            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64L * 1024 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -438,7 +438,8 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
     if (access("/usr/bin/convert", X_OK) != 0)
         return {};
     const std::string command = "/usr/bin/convert '" + path + "' -depth 8 rgb:-";
-    FILE *pipe = popen(command.c_str(), "r");
+    // Only our own test files' paths reach the shell.
+    FILE *pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
     if (!pipe)
         return {};
     std::vector<uint8_t> out;
@@ -453,10 +454,10 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
 // Our 24-bit result against an independent decoder, pixel by pixel.
 TEST(Load, AgreesWithImageMagickOn24Bit)
 {
-    const std::string files[] = {
-        RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24.bmp", RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24pal.bmp",
-        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24largepal.bmp",
-        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24lprof.bmp", RAVELINTH_SAMPLE};
+    const std::string suite = RAVELINTH_TEST_DATA "/bmpsuite/";
+    const std::string files[] = {suite + "g/rgb24.bmp", suite + "g/rgb24pal.bmp",
+                                 suite + "q/rgb24largepal.bmp", suite + "q/rgb24lprof.bmp",
+                                 RAVELINTH_SAMPLE};
     for (const std::string &path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> reference = decodeWithImageMagick(path);
@@ -479,7 +480,8 @@ TEST(Load, AgreesWithImageMagickOn24Bit)
 TEST(Sample, GeneratorReproducesIt)
 {
     const std::string path = tempPath("sample");
-    ASSERT_EQ(system((std::string(MAKE_SAMPLE) + " '" + path + "'").c_str()), 0);
+    const std::string command = std::string(MAKE_SAMPLE) + " '" + path + "'";
+    ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
         << "samples/image.bmp differs from what tools/make_sample.cpp writes";
     remove(path.c_str());

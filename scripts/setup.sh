@@ -10,6 +10,7 @@ package_packages=(dpkg-dev file)
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
+  clang-14 libclang-rt-14-dev
   "${package_packages[@]}" "${lint_packages[@]}")
 
 packages=("${build_packages[@]}")

@@ -9,8 +9,13 @@ scripts/setup.sh test
 cmake --preset debug >/dev/null
 build="build-debug"
 
-# Linux sources only: the Windows question box is compile-checked by its own test.
-mapfile -t sources < <(find src tools tests -name '*.cpp' ! -name '*_win32.cpp' | sort)
+# Our sources as this build compiles them (not the Windows question box, which its own test
+# compile-checks), each with its own flags.
+root=$(pwd -P)
+mapfile -t sources < <(grep -o '"file": "[^"]*"' "$build/compile_commands.json" |
+  sed 's/^"file": "//; s/"$//' |
+  awk -v r="$root/" 'index($0, r "src/") == 1 || index($0, r "tools/") == 1 ||
+                     index($0, r "tests/") == 1' | sort -u)
 
 echo "clang-tidy: ${#sources[@]} files"
 tidy_log=$(mktemp)

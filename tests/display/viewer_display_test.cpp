@@ -113,7 +113,7 @@ TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
 struct FailedCase {
     const char *name;
     std::vector<uint8_t> (*file)();  // nullptr: no image.bmp at all
-    int windowWidth;                  // 0: the screen's
+    int windowWidth;                 // 0: the screen's
     int windowHeight;
 };
 
@@ -195,4 +195,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
     [](const ::testing::TestParamInfo<FailedCase> &info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -152,10 +152,10 @@ std::vector<LoadCase> loadCases()
 
     // Several read chunks, the last one partial, in a buffer large enough
     // for huge pages; chunk ends fall inside pixels.
-    const std::vector<uint8_t> rgbLarge = distinctBytes(3004 * 800);
+    const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
     cases.push_back(goodCase("rgb_1001x800_several_chunks", fields(1001, 800), rgbLarge, 1001, 800,
                              24, exchanged(rgbLarge, 1001, 800)));
-    const std::vector<uint8_t> greyLarge = distinctBytes(2004 * 1100);
+    const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
     BmpFields fGreyLarge = fields(2003, 1100, 8);
     fGreyLarge.paletteEntries = 256;
     cases.push_back(goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8,
@@ -290,7 +290,7 @@ TEST(Load, MissingFileLeavesRecordUntouched)
 // early is found by the read itself, and still leaves no pixels.
 TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
 {
-    const std::vector<uint8_t> data = distinctBytes(3004 * 300);
+    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
     const std::vector<uint8_t> file = makeBmp(fields(1001, 300), data);
     const struct {
         const char *name;

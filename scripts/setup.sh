@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/setup.sh [build|test|bench]
+# Usage: scripts/setup.sh [build|package|lint|test|bench]
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
+# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
+package_packages=(dpkg-dev file)
+# The static checks, and man-db for the installed manual page.
+lint_packages=(clang-tidy clang-format cppcheck man-db groff-base)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
-  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 libstb-dev libsdl2-dev
-  clang-14 libclang-rt-14-dev valgrind)
+  xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
+  clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
+  "${package_packages[@]}" "${lint_packages[@]}")
 bench_packages=(libx11-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
+  build) ;;
+  package) packages+=("${package_packages[@]}") ;;
+  lint) packages+=("${lint_packages[@]}") ;;
   test) packages+=("${test_packages[@]}") ;;
   bench) packages+=("${bench_packages[@]}") ;;
+  *) echo "usage: $0 [build|package|lint|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the release build (hardened) with the
-# unit, display and valgrind tests, then the sanitizer build (clang, ASan and
-# UBSan) with the unit and display tests again and bounded runs of the fuzzers.
+# Sets up, builds and runs every test, the static checks and the package round trip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 scripts/setup.sh test
 
-echo "== Release build: unit, display, valgrind and hardening tests"
-cmake -S . -B build -DRAVELINTH_TESTS=ON
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "== Every test (debug preset), six display cases also under valgrind"
+cmake --preset debug
+cmake --build --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs"
 
-echo "== Sanitizer build: unit and display tests, bounded fuzz runs"
-CXX=clang++-14 cmake -S . -B build-sanitize -DRAVELINTH_TESTS=ON \
-  -DRAVELINTH_SANITIZE=ON -DRAVELINTH_FUZZ=ON -DRAVELINTH_BENCH=OFF
-cmake --build build-sanitize -j "$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+echo "== Every test again under ASan and UBSan, the viewer built with them (sanitize preset)"
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+echo "== The loader's fuzzers, a bounded run of each (fuzz preset)"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
+
+echo "== Static checks: clang-tidy, cppcheck, the manual page"
+scripts/lint.sh
+
+echo "== The Debian package: build, install, run, find the manual page, remove"
+scripts/check-package.sh
+
+echo "== The packaged viewer's hardening"
+packaged=$(mktemp)
+trap 'rm -f "$packaged"' EXIT
+dpkg-deb --fsys-tarfile build-release/ravelinth_*.deb | tar -xO ./usr/bin/ravelinth >"$packaged"
+tests/check_hardening.sh "$packaged"

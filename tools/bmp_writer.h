@@ -14,10 +14,10 @@ struct BmpFields {
     int32_t height = 0;
     uint16_t bitCount = 24;
     uint32_t compression = 0;
-    uint32_t infoSize = 40;   // 124 for the V5 header common writers produce
+    uint32_t infoSize = 40;  // 124 for the V5 header common writers produce
     uint32_t paletteEntries = 0;
-    int64_t offBits = -1;     // -1: right after the headers and the palette
-    int64_t sizeImage = -1;   // -1: the size of the pixel data given
+    int64_t offBits = -1;    // -1: right after the headers and the palette
+    int64_t sizeImage = -1;  // -1: the size of the pixel data given
 };
 
 inline void putLe(std::vector<uint8_t> &out, size_t at, uint64_t value, int bytes)
@@ -54,7 +54,7 @@ inline std::vector<uint8_t> makeBmp(const BmpFields &f, const std::vector<uint8_
     putLe(out, 42, 2835, 4);
     putLe(out, 46, f.paletteEntries, 4);
     for (uint32_t i = 0; i < f.paletteEntries; ++i) {
-        const size_t at = headers + 4 * i;
+        const size_t at = headers + size_t(4) * i;
         out[at] = out[at + 1] = out[at + 2] = uint8_t(i);
     }
     if (!data.empty())
@@ -67,6 +67,7 @@ inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes
     FILE *file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
+    // An empty vector's data() may be null, which fwrite must not be given.
     const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
 }

@@ -94,7 +94,8 @@ std::vector<Entry> corpus()
         {"offset_all_ones.bmp", withOffset(rgb3x2, 0xffffffffu)},
         {"offset_0_means_54.bmp", withOffset(makeBmp(fields(3, 2), bytes(24)), 0)},
         {"offset_inside_header.bmp", withOffset(rgb3x2, 2)},
-        {"offset_after_gap.bmp", [] {
+        {"offset_after_gap.bmp",
+         [] {
              BmpFields f = fields(3, 2);
              f.offBits = 300;
              return makeBmp(f, bytes(24));
@@ -144,7 +145,8 @@ std::vector<Entry> corpus()
         {"rgb_4x1_no_padding.bmp", makeBmp(fields(4, 1), bytes(12))},
         {"grey_1x1.bmp", makeBmp(fields(1, 1, 8), bytes(4))},
         {"grey_5x2_size_computed.bmp", makeBmp(fields(5, 2, 8, 0), bytes(16))},
-        {"info_header_124.bmp", [] {
+        {"info_header_124.bmp",
+         [] {
              BmpFields f = fields(3, 2);
              f.infoSize = 124;
              return makeBmp(f, bytes(24));
@@ -152,7 +154,7 @@ std::vector<Entry> corpus()
     };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

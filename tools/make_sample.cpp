@@ -23,6 +23,7 @@ Rgb hue(double h, double value)
     const double f = sector - std::floor(sector);
     const double up = f, down = 1.0 - f;
     double r = 0, g = 0, b = 0;
+    // clang-format off
     switch (i) {
     case 0: r = 1; g = up; break;
     case 1: r = down; g = 1; break;
@@ -31,6 +32,7 @@ Rgb hue(double h, double value)
     case 4: r = up; b = 1; break;
     default: r = 1; b = down; break;
     }
+    // clang-format on
     return {uint8_t(std::lround(r * value * 255)), uint8_t(std::lround(g * value * 255)),
             uint8_t(std::lround(b * value * 255))};
 }
@@ -39,7 +41,7 @@ Rgb hue(double h, double value)
 Rgb pixelAt(int x, int y)
 {
     static const Rgb bars[8] = {{235, 235, 235}, {235, 235, 16}, {16, 235, 235}, {16, 235, 16},
-                                {235, 16, 235}, {235, 16, 16},   {16, 16, 235},  {16, 16, 16}};
+                                {235, 16, 235},  {235, 16, 16},  {16, 16, 235},  {16, 16, 16}};
     if (y < 80)
         return bars[x * 8 / width];
     if (y < 150)
@@ -60,7 +62,7 @@ Rgb pixelAt(int x, int y)
     return {20, 30, shade};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -74,9 +76,10 @@ int main(int argc, char **argv)
         uint8_t *out = data.data() + size_t(row) * stride;
         for (int x = 0; x < width; ++x) {
             const Rgb c = pixelAt(x, height - 1 - row);  // BMP rows run bottom-up
-            out[3 * x] = c.b;
-            out[3 * x + 1] = c.g;
-            out[3 * x + 2] = c.r;
+            uint8_t *pixel = out + size_t(x) * 3;
+            pixel[0] = c.b;
+            pixel[1] = c.g;
+            pixel[2] = c.r;
         }
     }
     BmpFields fields;

@@ -7,7 +7,7 @@
 // Rows bottom-up as in the file, each padded to a multiple of 4 bytes;
 // 24-bit pixels in red, green, blue order. Handed to glDrawPixels as it is.
 struct BitmapImage {
-    uint32_t format;       // GL_RGB or GL_LUMINANCE; 0 until a load succeeds
+    uint32_t format;  // GL_RGB or GL_LUMINANCE; 0 until a load succeeds
     int16_t width;
     int16_t height;
     uint8_t bitsPerPixel;  // 8 or 24 once loaded

@@ -40,7 +40,7 @@ int failWith(FILE *file, int code)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 int loadBitmap(const char *path, BitmapImage *image)
 {

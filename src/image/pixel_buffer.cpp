@@ -34,10 +34,10 @@ void prefaultPixels(uint8_t *p, int64_t size)
     // Page faults on first touch are most of what a load costs; taken in one
     // call they cost less. Only whole pages inside the range are named.
     const uintptr_t mask = pageSize() - 1;
-    const uintptr_t start = (uintptr_t(p) + mask) & ~mask;
-    const uintptr_t end = (uintptr_t(p) + uintptr_t(size)) & ~mask;
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+    const uintptr_t head = (mask + 1 - (uintptr_t(p) & mask)) & mask;
+    const uintptr_t tail = (uintptr_t(p) + uintptr_t(size)) & mask;
+    if (uintptr_t(size) > head + tail)
+        madvise(p + head, uintptr_t(size) - head - tail, MADV_POPULATE_WRITE);
 #else
     (void)p;
     (void)size;

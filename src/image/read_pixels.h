@@ -16,7 +16,7 @@ struct PixelRows {
 
 // Bytes read and reordered at a time: small enough to stay in the cache
 // between the read and the exchange.
-const int64_t pixelChunk = 256 * 1024;
+const int64_t pixelChunk = int64_t(256) * 1024;
 
 // Reads size bytes from file into pixels, chunk bytes at a time. Exchanges
 // the first and third byte of every pixel of rows.height rows whose three

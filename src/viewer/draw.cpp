@@ -20,8 +20,8 @@ void reshapeView(int w, int h)
     // The display shows the mode's size from the surface's top-left corner,
     // which may be smaller than the desktop-sized surface GLUT reshapes to.
     const int surfaceHeight = glutGet(GLUT_WINDOW_HEIGHT);
-    viewer.rasterY = centredStartFromTop(surfaceHeight, glutGameModeGet(GLUT_GAME_MODE_HEIGHT),
-                                         image.height);
+    viewer.rasterY =
+        centredStartFromTop(surfaceHeight, glutGameModeGet(GLUT_GAME_MODE_HEIGHT), image.height);
     viewer.rasterX = centredStart(glutGameModeGet(GLUT_GAME_MODE_WIDTH), image.width);
 }
 

@@ -31,7 +31,7 @@ void fitWindowToImage()
                       screenHeight > 0 ? std::min(height, screenHeight) : height);
 }
 
-} // namespace
+}  // namespace
 
 void initViewer()
 {

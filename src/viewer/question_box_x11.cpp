@@ -50,9 +50,9 @@ struct QuestionBox {
     int textX, textBaseline;
     Rect buttons[buttonCount];
 
-    int focus;    // the button Enter answers
-    int hover;    // under the pointer
-    int pressed;  // held down by the mouse
+    int focus;         // the button Enter answers
+    int hover;         // under the pointer
+    int pressed;       // held down by the mouse
     unsigned keyDown;  // keycode whose release may act
     bool answered;
     bool yes;
@@ -78,9 +78,9 @@ int ignoreXError(Display *, XErrorEvent *)
 bool allocateColours(QuestionBox *box)
 {
     static const unsigned short rgb[colourCount][3] = {
-        {0xf0, 0xf0, 0xf0}, {0x10, 0x10, 0x10}, {0xe1, 0xe1, 0xe1}, {0xe5, 0xf1, 0xfb},
-        {0xcc, 0xe4, 0xf7}, {0xad, 0xad, 0xad}, {0x00, 0x78, 0xd7}, {0x1f, 0x5f, 0xc0},
-        {0xff, 0xff, 0xff}};
+        {0xf0, 0xf0, 0xf0}, {0x10, 0x10, 0x10}, {0xe1, 0xe1, 0xe1},
+        {0xe5, 0xf1, 0xfb}, {0xcc, 0xe4, 0xf7}, {0xad, 0xad, 0xad},
+        {0x00, 0x78, 0xd7}, {0x1f, 0x5f, 0xc0}, {0xff, 0xff, 0xff}};
     const Colormap map = DefaultColormap(box->display, DefaultScreen(box->display));
     for (int i = 0; i < colourCount; ++i) {
         XColor c;
@@ -134,7 +134,8 @@ void layoutBox(QuestionBox *box)
     const int buttonY = box->icon.y + box->icon.height + 20;
     box->height = buttonY + buttonHeight + 14;
 
-    box->buttons[buttonNo] = {box->width - margin - buttonWidth, buttonY, buttonWidth, buttonHeight};
+    box->buttons[buttonNo] = {box->width - margin - buttonWidth, buttonY, buttonWidth,
+                              buttonHeight};
     box->buttons[buttonYes] = {box->buttons[buttonNo].x - gap - buttonWidth, buttonY, buttonWidth,
                                buttonHeight};
     box->focus = buttonYes;  // the default button of a Yes/No question
@@ -145,8 +146,8 @@ void layoutBox(QuestionBox *box)
 void setAtomProperty(QuestionBox *box, const char *property, const char *value)
 {
     const Atom atom = XInternAtom(box->display, value, False);
-    XChangeProperty(box->display, box->window, XInternAtom(box->display, property, False),
-                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&atom), 1);
+    XChangeProperty(box->display, box->window, XInternAtom(box->display, property, False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(&atom), 1);
 }
 
 void createWindow(QuestionBox *box, const char *caption)
@@ -196,8 +197,7 @@ void drawIcon(QuestionBox *box)
     Display *d = box->display;
     const Rect &r = box->icon;
     XSetForeground(d, box->gc, box->colours[colourIcon]);
-    XFillArc(d, box->window, box->gc, r.x, r.y, unsigned(r.width), unsigned(r.height), 0,
-             360 * 64);
+    XFillArc(d, box->window, box->gc, r.x, r.y, unsigned(r.width), unsigned(r.height), 0, 360 * 64);
     // The question mark: a hook, its stem and the dot, in white.
     const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
     XSetForeground(d, box->gc, box->colours[colourIconMark]);
@@ -218,7 +218,8 @@ void drawButton(QuestionBox *box, int which)
     XSetForeground(d, box->gc, box->colours[face]);
     XFillRectangle(d, box->window, box->gc, r.x, r.y, unsigned(r.width), unsigned(r.height));
     XSetForeground(d, box->gc, box->colours[active ? colourEdgeActive : colourEdge]);
-    XDrawRectangle(d, box->window, box->gc, r.x, r.y, unsigned(r.width - 1), unsigned(r.height - 1));
+    XDrawRectangle(d, box->window, box->gc, r.x, r.y, unsigned(r.width - 1),
+                   unsigned(r.height - 1));
     if (box->focus == which) {
         XDrawRectangle(d, box->window, box->gc, r.x + 1, r.y + 1, unsigned(r.width - 3),
                        unsigned(r.height - 3));
@@ -368,7 +369,8 @@ void shutdownBox(QuestionBox *box)
     if (box->window)
         XDestroyWindow(d, box->window);
     if (box->coloursAllocated)
-        XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated, 0);
+        XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated,
+                    0);
     if (box->font)
         XFreeFont(d, box->font);
     XSync(d, False);
@@ -376,7 +378,7 @@ void shutdownBox(QuestionBox *box)
     XCloseDisplay(d);
 }
 
-} // namespace
+}  // namespace
 
 bool askYesNo(const char *displayName, const char *caption, const char *text)
 {

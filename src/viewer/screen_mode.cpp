@@ -38,7 +38,7 @@ void restoreDesktopOnSignals()
         sigaction(s, &action, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void noteDisplayArgument(int argc, char **argv)
 {
@@ -51,8 +51,8 @@ void noteDisplayArgument(int argc, char **argv)
 
 void chooseScreenMode()
 {
-    viewer.fullScreen = askYesNo(displayName, "Start FullScreen?",
-                                 "Click Yes to go to full screen (Recommended)");
+    viewer.fullScreen =
+        askYesNo(displayName, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
     if (!viewer.fullScreen)
         return;
     char mode[16];

@@ -61,6 +61,7 @@ protected:
 
 struct YesCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Answer answer;
 };
 
@@ -154,4 +155,4 @@ TEST_F(ViewerOnXorg, NoGivesTheWindow)
     quitWithEscape(window, false);
 }
 
-} // namespace
+}  // namespace

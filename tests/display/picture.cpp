@@ -41,9 +41,10 @@ bool writePicture(const std::string &path, const Picture &picture)
             if (picture.bits == 8) {
                 out[x] = uint8_t(c);
             } else {
-                out[3 * x] = uint8_t(c);
-                out[3 * x + 1] = uint8_t(c >> 8);
-                out[3 * x + 2] = uint8_t(c >> 16);
+                uint8_t *pixel = out + size_t(x) * 3;
+                pixel[0] = uint8_t(c);
+                pixel[1] = uint8_t(c >> 8);
+                pixel[2] = uint8_t(c >> 16);
             }
         }
     }
@@ -88,7 +89,8 @@ Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, 
     f.rgb.assign(size_t(width) * size_t(height), 0);
     if (picture.rgb.empty())
         return f;
-    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
+    const int x0 =
+        landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
     const int y0 =
         landingPixel(height, rasterY >= 0 ? rasterY : centredRaster(height, picture.height));
     for (int yTop = 0; yTop < height; ++yTop)
@@ -124,7 +126,7 @@ std::string difference(const Frame &seen, const Frame &want)
     return out.str();
 }
 
-} // namespace
+}  // namespace
 
 void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX,
                      int rasterY)
@@ -133,8 +135,8 @@ void expectFrameSoon(Display *display, Window window, const Picture &picture, in
     for (int waited = 0, limit = scaledMs(8000); waited <= limit; waited += 50) {
         Frame seen;
         if (grabWindow(display, window, &seen)) {
-            last = difference(
-                seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture, rasterX, rasterY));
+            last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture,
+                                                  rasterX, rasterY));
             if (last.empty())
                 return;
         }

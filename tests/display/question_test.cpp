@@ -21,6 +21,7 @@ protected:
 
 struct AnswerCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Answer answer;
 };
 
@@ -117,7 +118,8 @@ void saveScreenshot(Display *display, Window window, const char *name)
 // manager can close.
 TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
 {
-    ASSERT_TRUE(writeFile(dir + "/image.bmp", readBytes(RAVELINTH_TEST_SOURCE "/../samples/image.bmp")));
+    ASSERT_TRUE(
+        writeFile(dir + "/image.bmp", readBytes(RAVELINTH_TEST_SOURCE "/../samples/image.bmp")));
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
@@ -244,4 +246,4 @@ TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
     quitWithEscape(window, false);
 }
 
-} // namespace
+}  // namespace

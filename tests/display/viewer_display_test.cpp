@@ -115,7 +115,7 @@ TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
 struct FailedCase {
     const char *name;
     std::vector<uint8_t> (*file)();  // nullptr: no image.bmp at all
-    int windowWidth;                  // 0: the screen's
+    int windowWidth;                 // 0: the screen's
     int windowHeight;
 };
 
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
     [](const ::testing::TestParamInfo<FailedCase> &info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -205,8 +205,8 @@ namespace {
 struct SpecialFileCase {
     const char *name;
     bool (*make)(const std::string &path);
-    bool loads;          // false: the load fails and the window stays black
-    bool deniedToRoot;   // only a user without the right to read sees it
+    bool loads;         // false: the load fails and the window stays black
+    bool deniedToRoot;  // only a user without the right to read sees it
 };
 
 void PrintTo(const SpecialFileCase &c, std::ostream *out)
@@ -278,4 +278,4 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-} // namespace
+}  // namespace

@@ -25,7 +25,7 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void ViewerSession::startSession(Server kind)
 {
@@ -137,7 +137,8 @@ bool findButton(Display *display, Window box, int which, int *x, int *y)
         if (runs.size() == 2) {
             // Go up to the middle of the button from its lowest row.
             int top = row;
-            while (top > 0 && frame.at(runs[size_t(which)].first + 2, top - 1) != frame.at(0, top - 1))
+            while (top > 0 &&
+                   frame.at(runs[size_t(which)].first + 2, top - 1) != frame.at(0, top - 1))
                 --top;
             *x = (runs[size_t(which)].first + runs[size_t(which)].second) / 2;
             *y = (top + row) / 2;
@@ -162,7 +163,7 @@ void closeThroughWindowManager(Display *display, Window box)
     XSync(display, False);
 }
 
-} // namespace
+}  // namespace
 
 void answerQuestion(Display *display, Window box, Answer answer)
 {

@@ -18,8 +18,8 @@ enum class Answer {
     KeyN,
     KeyY,
     Escape,
-    Enter,        // the default button, Yes
-    TabEnter,     // focus moved to No first
+    Enter,     // the default button, Yes
+    TabEnter,  // focus moved to No first
     RightEnter,
     ClickYes,
     ClickNo,

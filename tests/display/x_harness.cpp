@@ -23,8 +23,8 @@
 int scaledMs(int ms)
 {
     const char *scale = getenv("RAVELINTH_TIMEOUT_SCALE");
-    const int factor = scale ? atoi(scale) : 1;
-    return factor > 1 ? ms * factor : ms;
+    const long factor = scale ? strtol(scale, nullptr, 10) : 1;
+    return factor > 1 && factor <= 100 ? ms * int(factor) : ms;
 }
 
 void pause(int ms)
@@ -60,9 +60,10 @@ void removeTree(const std::string &dir)
 {
     if (dir.empty())
         return;
-    nftw(dir.c_str(),
-         [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
-         FTW_DEPTH | FTW_PHYS);
+    nftw(
+        dir.c_str(),
+        [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 namespace {
@@ -73,6 +74,7 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &dir, const 
             const std::string &out, const std::string &err, int extraFd)
 {
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
@@ -146,7 +148,7 @@ bool startServer(XServer *server, const std::vector<std::string> &argv, const st
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool startXvfb(XServer *server, const std::string &workDir, const char *screen)
 {
@@ -241,8 +243,7 @@ namespace {
 bool isViewable(Display *display, Window window)
 {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 template <typename Match>
@@ -267,11 +268,12 @@ Window waitForTopLevel(Display *display, int timeoutMs, Match match)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 Window waitForWindow(Display *display, const char *title, int timeoutMs)
 {
-    return waitForTopLevel(display, timeoutMs, [&](Window w) { return windowName(display, w) == title; });
+    return waitForTopLevel(display, timeoutMs,
+                           [&](Window w) { return windowName(display, w) == title; });
 }
 
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs)
@@ -331,7 +333,7 @@ uint32_t channel(unsigned long pixel, unsigned long mask)
     return uint32_t((value * 255 + max / 2) / max);
 }
 
-} // namespace
+}  // namespace
 
 bool grabWindow(Display *display, Window window, Frame *frame)
 {

@@ -82,7 +82,7 @@ void checkRecord(const uint8_t *data, int code, const BitmapImage &before, const
         violated("format does not match the depth");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (ftruncate(fileFd, 0) != 0 ||
-        (size > 0 && pwrite(fileFd, data, size, 0) != ssize_t(size))) {
+    if (ftruncate(fileFd, 0) != 0 || (size > 0 && pwrite(fileFd, data, size, 0) != ssize_t(size))) {
         perror("writing the input file");
         abort();
     }

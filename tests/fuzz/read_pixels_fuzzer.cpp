@@ -24,7 +24,7 @@ int fileFd = -1;
 char filePath[64];
 const size_t paramBytes = 10;
 // Below libFuzzer's -malloc_limit_mb=1 in run_fuzzer.sh.
-const int64_t largestSize = 512 * 1024;
+const int64_t largestSize = int64_t(512) * 1024;
 
 // The exchange as the loader's rules state it: rows 0 .. height - 1 at
 // multiples of stride, pixels 0 .. width - 1 in each, only those whose three
@@ -45,7 +45,7 @@ void exchangeRowByRow(std::vector<uint8_t> &data, const PixelRows &rows)
         }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -10,6 +10,7 @@ TEST(Centring, HalvesTruncatedApartAndClampedAtZero)
     const struct {
         int surface, extent, start;
     } cases[] = {
+        // clang-format off
         {351, 100, 125},  // 175 - 50
         {250, 60, 95},    // 125 - 30
         {350, 101, 125},  // 175 - 50, not (350 - 101) / 2 = 124
@@ -19,13 +20,13 @@ TEST(Centring, HalvesTruncatedApartAndClampedAtZero)
         {1, 1, 0},
         {640, 0, 320},
         {640, -480, 560},  // a top-down height; never drawn, only placed
+        // clang-format on
     };
     for (const auto &c : cases)
-        EXPECT_EQ(centredStart(c.surface, c.extent), c.start)
-            << c.extent << " in " << c.surface;
+        EXPECT_EQ(centredStart(c.surface, c.extent), c.start) << c.extent << " in " << c.surface;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -46,4 +47,4 @@ TEST(Centring, InTheVisibleTopOfALargerSurface)
             << c.extent << " in the top " << c.visible << " of " << c.surface;
 }
 
-} // namespace
+}  // namespace

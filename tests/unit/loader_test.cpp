@@ -85,7 +85,7 @@ void PrintTo(const LoadCase &c, std::ostream *out)
     *out << c.name;
 }
 
-LoadCase goodCase(const std::string &name, BmpFields f, const std::vector<uint8_t> &data,
+LoadCase goodCase(const std::string &name, const BmpFields &f, const std::vector<uint8_t> &data,
                   int16_t width, int16_t height, uint8_t bits, std::vector<uint8_t> pixels)
 {
     return {name, makeBmp(f, data), LOAD_OK, width, height, bits, std::move(pixels)};
@@ -112,10 +112,10 @@ std::vector<LoadCase> loadCases()
 
     // 3 pixels wide: 9 pixel bytes and 3 padding bytes a row.
     const std::vector<uint8_t> rgb3x2 = distinctBytes(24);
-    cases.push_back(goodCase("rgb_3x2_padding_kept", fields(3, 2), rgb3x2, 3, 2, 24,
-                             exchanged(rgb3x2, 3, 2)));
+    cases.push_back(
+        goodCase("rgb_3x2_padding_kept", fields(3, 2), rgb3x2, 3, 2, 24, exchanged(rgb3x2, 3, 2)));
 
-    const std::vector<uint8_t> rgb640 = distinctBytes(640 * 480 * 3);
+    const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
     BmpFields f640 = fields(640, 480);
     f640.sizeImage = 0;
     cases.push_back(goodCase("rgb_640x480_size_computed", f640, rgb640, 640, 480, 24,
@@ -130,7 +130,8 @@ std::vector<LoadCase> loadCases()
     const std::vector<uint8_t> rgb2x2 = distinctBytes(16);
     BmpFields fOff0 = fields(2, 2);
     fOff0.offBits = 0;
-    cases.push_back(goodCase("offset_0_means_54", fOff0, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
+    cases.push_back(
+        goodCase("offset_0_means_54", fOff0, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
 
     BmpFields fV5 = fields(2, 2);
     fV5.infoSize = 124;  // data at 138, as common writers put it
@@ -138,14 +139,15 @@ std::vector<LoadCase> loadCases()
 
     BmpFields fPast = fields(2, 2);
     fPast.offBits = 300;  // a gap after the headers, skipped by the seek
-    cases.push_back(goodCase("offset_past_headers", fPast, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
+    cases.push_back(
+        goodCase("offset_past_headers", fPast, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
 
     cases.push_back(goodCase("bit_count_280_is_24", fields(2, 2, 280), rgb2x2, 2, 2, 24,
                              exchanged(rgb2x2, 2, 2)));
 
     const std::vector<uint8_t> rgb1x3 = distinctBytes(12);
-    cases.push_back(goodCase("width_65537_is_1", fields(65537, 3), rgb1x3, 1, 3, 24,
-                             exchanged(rgb1x3, 1, 3)));
+    cases.push_back(
+        goodCase("width_65537_is_1", fields(65537, 3), rgb1x3, 1, 3, 24, exchanged(rgb1x3, 1, 3)));
 
     // A larger declared size: all of it is read, the bytes past the last row
     // stay as read.
@@ -155,10 +157,10 @@ std::vector<LoadCase> loadCases()
 
     // Several read chunks, the last one partial, in a buffer large enough
     // for huge pages; chunk ends fall inside pixels.
-    const std::vector<uint8_t> rgbLarge = distinctBytes(3004 * 800);
+    const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
     cases.push_back(goodCase("rgb_1001x800_several_chunks", fields(1001, 800), rgbLarge, 1001, 800,
                              24, exchanged(rgbLarge, 1001, 800)));
-    const std::vector<uint8_t> greyLarge = distinctBytes(2004 * 1100);
+    const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
     BmpFields fGreyLarge = fields(2003, 1100, 8);
     fGreyLarge.paletteEntries = 256;
     cases.push_back(goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8,
@@ -167,8 +169,8 @@ std::vector<LoadCase> loadCases()
     // A top-down picture with its size declared loads as it stands (and is
     // then not drawn).
     const std::vector<uint8_t> topDown = distinctBytes(24);
-    cases.push_back(goodCase("negative_height_declared_size", fields(3, -2), topDown, 3, -2, 24,
-                             topDown));
+    cases.push_back(
+        goodCase("negative_height_declared_size", fields(3, -2), topDown, 3, -2, 24, topDown));
 
     // Failures, each with the header values the record must then hold.
     cases.push_back(failCase("empty_file", {}, LOAD_ERR_HEADER));
@@ -213,12 +215,12 @@ std::vector<LoadCase> loadCases()
                              3, -2, 24));
     BmpFields fSmall = fields(3, 2);
     fSmall.sizeImage = 23;  // one byte less than two rows of 12
-    cases.push_back(failCase("declared_size_below_rows", makeBmp(fSmall, rgb3x2), LOAD_ERR_DATA, 3,
-                             2, 24));
+    cases.push_back(
+        failCase("declared_size_below_rows", makeBmp(fSmall, rgb3x2), LOAD_ERR_DATA, 3, 2, 24));
     BmpFields fNegSize = fields(3, 2);
     fNegSize.sizeImage = 0x80000000u;
-    cases.push_back(failCase("declared_size_negative", makeBmp(fNegSize, rgb3x2), LOAD_ERR_DATA, 3,
-                             2, 24));
+    cases.push_back(
+        failCase("declared_size_negative", makeBmp(fNegSize, rgb3x2), LOAD_ERR_DATA, 3, 2, 24));
     std::vector<uint8_t> offHigh = makeBmp(fields(3, 2), rgb3x2);
     putLe(offHigh, 10, 0x80000000u, 4);
     cases.push_back(failCase("offset_2_pow_31", offHigh, LOAD_ERR_DATA, 3, 2, 24));
@@ -277,7 +279,9 @@ TEST_P(LoadTable, CodeAndRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(loadCases()),
-                         [](const ::testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LoadCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(Load, MissingFileLeavesRecordUntouched)
 {
@@ -419,7 +423,8 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
 
     const std::string fresh = tempPath("corpus");
     ASSERT_TRUE(std::filesystem::create_directory(fresh));
-    ASSERT_EQ(system((std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'").c_str()), 0);
+    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'";
+    ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_EQ(filesIn(fresh), present);
     for (const std::string &name : present) {
         EXPECT_TRUE(readBytes(fresh + "/" + name) == readBytes(corpusDir + "/" + name))
@@ -464,7 +469,8 @@ bool makeFarLargerFile(const std::string &path)
 {
     // A 2 x 2 picture followed by a gigabyte (a hole, so no disk is used):
     // only the rows the header asks for may be read.
-    return writeFile(path, makeBmp(fields(2, 2), smallPicture)) && truncate(path.c_str(), 1L << 30) == 0;
+    return writeFile(path, makeBmp(fields(2, 2), smallPicture)) &&
+           truncate(path.c_str(), 1L << 30) == 0;
 }
 
 class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
@@ -510,7 +516,7 @@ TEST(SpecialFileUnreadable, CannotBeOpened)
 // early is found by the read itself, and still leaves no pixels.
 TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
 {
-    const std::vector<uint8_t> data = distinctBytes(3004 * 300);
+    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
     const std::vector<uint8_t> file = makeBmp(fields(1001, 300), data);
     const struct {
         const char *name;
@@ -581,7 +587,7 @@ TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
             BitmapImage record{};
             const int code = loadBitmap(path.c_str(), &record);
             const long grown = peakVirtualKb() - before;
-            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64 * 1024 ? 0 : 1);
+            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64L * 1024 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -599,50 +605,94 @@ TEST(Load, BmpSuite)
         const char *file;
         int code;
     } suite[] = {
-        {"b/badbitcount.bmp", LOAD_ERR_DEPTH},      {"b/badbitssize.bmp", LOAD_ERR_DEPTH},
-        {"b/baddens1.bmp", LOAD_ERR_DEPTH},         {"b/baddens2.bmp", LOAD_ERR_DEPTH},
-        {"b/badfilesize.bmp", LOAD_ERR_DEPTH},      {"b/badheadersize.bmp", LOAD_ERR_DEPTH},
-        {"b/badpalettesize.bmp", LOAD_OK},          {"b/badplanes.bmp", LOAD_ERR_DEPTH},
-        {"b/badrle.bmp", LOAD_ERR_HEADER},          {"b/badrle4.bmp", LOAD_ERR_HEADER},
-        {"b/badrle4bis.bmp", LOAD_ERR_HEADER},      {"b/badrle4ter.bmp", LOAD_ERR_HEADER},
-        {"b/badrlebis.bmp", LOAD_ERR_HEADER},       {"b/badrleter.bmp", LOAD_ERR_HEADER},
-        {"b/badwidth.bmp", LOAD_ERR_DEPTH},         {"b/pal8badindex.bmp", LOAD_OK},
-        {"b/reallybig.bmp", LOAD_ERR_DATA},         {"b/rgb16-880.bmp", LOAD_ERR_HEADER},
-        {"b/rletopdown.bmp", LOAD_ERR_HEADER},      {"b/shortfile.bmp", LOAD_ERR_DEPTH},
-        {"g/pal1.bmp", LOAD_ERR_DEPTH},             {"g/pal1bg.bmp", LOAD_ERR_DEPTH},
-        {"g/pal1wb.bmp", LOAD_ERR_DEPTH},           {"g/pal4.bmp", LOAD_ERR_DEPTH},
-        {"g/pal4gs.bmp", LOAD_ERR_DEPTH},           {"g/pal4rle.bmp", LOAD_ERR_HEADER},
-        {"g/pal8-0.bmp", LOAD_OK},                  {"g/pal8.bmp", LOAD_OK},
-        {"g/pal8gs.bmp", LOAD_OK},                  {"g/pal8nonsquare.bmp", LOAD_OK},
-        {"g/pal8os2.bmp", LOAD_ERR_HEADER},         {"g/pal8rle.bmp", LOAD_ERR_HEADER},
-        {"g/pal8topdown.bmp", LOAD_OK},             {"g/pal8v4.bmp", LOAD_OK},
-        {"g/pal8v5.bmp", LOAD_OK},                  {"g/pal8w124.bmp", LOAD_OK},
-        {"g/pal8w125.bmp", LOAD_OK},                {"g/pal8w126.bmp", LOAD_OK},
-        {"g/rgb16-565.bmp", LOAD_ERR_HEADER},       {"g/rgb16-565pal.bmp", LOAD_ERR_HEADER},
-        {"g/rgb16.bmp", LOAD_ERR_DEPTH},            {"g/rgb16bfdef.bmp", LOAD_ERR_HEADER},
-        {"g/rgb24.bmp", LOAD_OK},                   {"g/rgb24pal.bmp", LOAD_OK},
-        {"g/rgb32.bmp", LOAD_ERR_DEPTH},            {"g/rgb32bf.bmp", LOAD_ERR_HEADER},
-        {"g/rgb32bfdef.bmp", LOAD_ERR_HEADER},      {"q/pal1huffmsb.bmp", LOAD_ERR_HEADER},
-        {"q/pal1p1.bmp", LOAD_ERR_DEPTH},           {"q/pal2.bmp", LOAD_ERR_DEPTH},
-        {"q/pal2color.bmp", LOAD_ERR_DEPTH},        {"q/pal4rlecut.bmp", LOAD_ERR_HEADER},
-        {"q/pal4rletrns.bmp", LOAD_ERR_HEADER},     {"q/pal8offs.bmp", LOAD_OK},
-        {"q/pal8os2-hs.bmp", LOAD_ERR_HEADER},      {"q/pal8os2-sz.bmp", LOAD_ERR_HEADER},
-        {"q/pal8os2sp.bmp", LOAD_ERR_HEADER},       {"q/pal8os2v2-16.bmp", LOAD_ERR_DATA},
-        {"q/pal8os2v2-40sz.bmp", LOAD_OK},          {"q/pal8os2v2-sz.bmp", LOAD_OK},
-        {"q/pal8os2v2.bmp", LOAD_OK},               {"q/pal8oversizepal.bmp", LOAD_OK},
-        {"q/pal8rlecut.bmp", LOAD_ERR_HEADER},      {"q/pal8rletrns.bmp", LOAD_ERR_HEADER},
-        {"q/rgb16-231.bmp", LOAD_ERR_HEADER},       {"q/rgb16-3103.bmp", LOAD_ERR_HEADER},
-        {"q/rgb16faketrns.bmp", LOAD_ERR_DEPTH},    {"q/rgb24jpeg.bmp", LOAD_ERR_HEADER},
-        {"q/rgb24largepal.bmp", LOAD_OK},           {"q/rgb24lprof.bmp", LOAD_OK},
-        {"q/rgb24png.bmp", LOAD_ERR_HEADER},        {"q/rgb24rle24.bmp", LOAD_ERR_HEADER},
-        {"q/rgb32-111110.bmp", LOAD_ERR_HEADER},    {"q/rgb32-7187.bmp", LOAD_ERR_HEADER},
-        {"q/rgb32-xbgr.bmp", LOAD_ERR_HEADER},      {"q/rgb32fakealpha.bmp", LOAD_ERR_DEPTH},
-        {"q/rgb32h52.bmp", LOAD_ERR_HEADER},        {"q/rgba16-1924.bmp", LOAD_ERR_HEADER},
-        {"q/rgba16-4444.bmp", LOAD_ERR_HEADER},     {"q/rgba16-5551.bmp", LOAD_ERR_HEADER},
-        {"q/rgba32-1.bmp", LOAD_ERR_HEADER},        {"q/rgba32-1010102.bmp", LOAD_ERR_HEADER},
-        {"q/rgba32-2.bmp", LOAD_ERR_HEADER},        {"q/rgba32-61754.bmp", LOAD_ERR_HEADER},
-        {"q/rgba32-81284.bmp", LOAD_ERR_HEADER},    {"q/rgba32abf.bmp", LOAD_ERR_HEADER},
-        {"q/rgba32h56.bmp", LOAD_ERR_HEADER},       {"q/rgba64.bmp", LOAD_ERR_DEPTH},
+        {"b/badbitcount.bmp", LOAD_ERR_DEPTH},
+        {"b/badbitssize.bmp", LOAD_ERR_DEPTH},
+        {"b/baddens1.bmp", LOAD_ERR_DEPTH},
+        {"b/baddens2.bmp", LOAD_ERR_DEPTH},
+        {"b/badfilesize.bmp", LOAD_ERR_DEPTH},
+        {"b/badheadersize.bmp", LOAD_ERR_DEPTH},
+        {"b/badpalettesize.bmp", LOAD_OK},
+        {"b/badplanes.bmp", LOAD_ERR_DEPTH},
+        {"b/badrle.bmp", LOAD_ERR_HEADER},
+        {"b/badrle4.bmp", LOAD_ERR_HEADER},
+        {"b/badrle4bis.bmp", LOAD_ERR_HEADER},
+        {"b/badrle4ter.bmp", LOAD_ERR_HEADER},
+        {"b/badrlebis.bmp", LOAD_ERR_HEADER},
+        {"b/badrleter.bmp", LOAD_ERR_HEADER},
+        {"b/badwidth.bmp", LOAD_ERR_DEPTH},
+        {"b/pal8badindex.bmp", LOAD_OK},
+        {"b/reallybig.bmp", LOAD_ERR_DATA},
+        {"b/rgb16-880.bmp", LOAD_ERR_HEADER},
+        {"b/rletopdown.bmp", LOAD_ERR_HEADER},
+        {"b/shortfile.bmp", LOAD_ERR_DEPTH},
+        {"g/pal1.bmp", LOAD_ERR_DEPTH},
+        {"g/pal1bg.bmp", LOAD_ERR_DEPTH},
+        {"g/pal1wb.bmp", LOAD_ERR_DEPTH},
+        {"g/pal4.bmp", LOAD_ERR_DEPTH},
+        {"g/pal4gs.bmp", LOAD_ERR_DEPTH},
+        {"g/pal4rle.bmp", LOAD_ERR_HEADER},
+        {"g/pal8-0.bmp", LOAD_OK},
+        {"g/pal8.bmp", LOAD_OK},
+        {"g/pal8gs.bmp", LOAD_OK},
+        {"g/pal8nonsquare.bmp", LOAD_OK},
+        {"g/pal8os2.bmp", LOAD_ERR_HEADER},
+        {"g/pal8rle.bmp", LOAD_ERR_HEADER},
+        {"g/pal8topdown.bmp", LOAD_OK},
+        {"g/pal8v4.bmp", LOAD_OK},
+        {"g/pal8v5.bmp", LOAD_OK},
+        {"g/pal8w124.bmp", LOAD_OK},
+        {"g/pal8w125.bmp", LOAD_OK},
+        {"g/pal8w126.bmp", LOAD_OK},
+        {"g/rgb16-565.bmp", LOAD_ERR_HEADER},
+        {"g/rgb16-565pal.bmp", LOAD_ERR_HEADER},
+        {"g/rgb16.bmp", LOAD_ERR_DEPTH},
+        {"g/rgb16bfdef.bmp", LOAD_ERR_HEADER},
+        {"g/rgb24.bmp", LOAD_OK},
+        {"g/rgb24pal.bmp", LOAD_OK},
+        {"g/rgb32.bmp", LOAD_ERR_DEPTH},
+        {"g/rgb32bf.bmp", LOAD_ERR_HEADER},
+        {"g/rgb32bfdef.bmp", LOAD_ERR_HEADER},
+        {"q/pal1huffmsb.bmp", LOAD_ERR_HEADER},
+        {"q/pal1p1.bmp", LOAD_ERR_DEPTH},
+        {"q/pal2.bmp", LOAD_ERR_DEPTH},
+        {"q/pal2color.bmp", LOAD_ERR_DEPTH},
+        {"q/pal4rlecut.bmp", LOAD_ERR_HEADER},
+        {"q/pal4rletrns.bmp", LOAD_ERR_HEADER},
+        {"q/pal8offs.bmp", LOAD_OK},
+        {"q/pal8os2-hs.bmp", LOAD_ERR_HEADER},
+        {"q/pal8os2-sz.bmp", LOAD_ERR_HEADER},
+        {"q/pal8os2sp.bmp", LOAD_ERR_HEADER},
+        {"q/pal8os2v2-16.bmp", LOAD_ERR_DATA},
+        {"q/pal8os2v2-40sz.bmp", LOAD_OK},
+        {"q/pal8os2v2-sz.bmp", LOAD_OK},
+        {"q/pal8os2v2.bmp", LOAD_OK},
+        {"q/pal8oversizepal.bmp", LOAD_OK},
+        {"q/pal8rlecut.bmp", LOAD_ERR_HEADER},
+        {"q/pal8rletrns.bmp", LOAD_ERR_HEADER},
+        {"q/rgb16-231.bmp", LOAD_ERR_HEADER},
+        {"q/rgb16-3103.bmp", LOAD_ERR_HEADER},
+        {"q/rgb16faketrns.bmp", LOAD_ERR_DEPTH},
+        {"q/rgb24jpeg.bmp", LOAD_ERR_HEADER},
+        {"q/rgb24largepal.bmp", LOAD_OK},
+        {"q/rgb24lprof.bmp", LOAD_OK},
+        {"q/rgb24png.bmp", LOAD_ERR_HEADER},
+        {"q/rgb24rle24.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32-111110.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32-7187.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32-xbgr.bmp", LOAD_ERR_HEADER},
+        {"q/rgb32fakealpha.bmp", LOAD_ERR_DEPTH},
+        {"q/rgb32h52.bmp", LOAD_ERR_HEADER},
+        {"q/rgba16-1924.bmp", LOAD_ERR_HEADER},
+        {"q/rgba16-4444.bmp", LOAD_ERR_HEADER},
+        {"q/rgba16-5551.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-1.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-1010102.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-2.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-61754.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32-81284.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32abf.bmp", LOAD_ERR_HEADER},
+        {"q/rgba32h56.bmp", LOAD_ERR_HEADER},
+        {"q/rgba64.bmp", LOAD_ERR_DEPTH},
         {"x/ba-bm.bmp", LOAD_ERR_HEADER},
     };
     for (const auto &entry : suite) {
@@ -670,7 +720,8 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
     if (access("/usr/bin/convert", X_OK) != 0)
         return {};
     const std::string command = "/usr/bin/convert '" + path + "' -depth 8 rgb:-";
-    FILE *pipe = popen(command.c_str(), "r");
+    // Only our own test files' paths reach the shell.
+    FILE *pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
     if (!pipe)
         return {};
     std::vector<uint8_t> out;
@@ -685,10 +736,10 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
 // Our 24-bit result against an independent decoder, pixel by pixel.
 TEST(Load, AgreesWithImageMagickOn24Bit)
 {
-    const std::string files[] = {
-        RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24.bmp", RAVELINTH_TEST_DATA "/bmpsuite/g/rgb24pal.bmp",
-        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24largepal.bmp",
-        RAVELINTH_TEST_DATA "/bmpsuite/q/rgb24lprof.bmp", RAVELINTH_SAMPLE};
+    const std::string suite = RAVELINTH_TEST_DATA "/bmpsuite/";
+    const std::string files[] = {suite + "g/rgb24.bmp", suite + "g/rgb24pal.bmp",
+                                 suite + "q/rgb24largepal.bmp", suite + "q/rgb24lprof.bmp",
+                                 RAVELINTH_SAMPLE};
     for (const std::string &path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> reference = decodeWithImageMagick(path);
@@ -711,10 +762,11 @@ TEST(Load, AgreesWithImageMagickOn24Bit)
 TEST(Sample, GeneratorReproducesIt)
 {
     const std::string path = tempPath("sample");
-    ASSERT_EQ(system((std::string(MAKE_SAMPLE) + " '" + path + "'").c_str()), 0);
+    const std::string command = std::string(MAKE_SAMPLE) + " '" + path + "'";
+    ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
         << "samples/image.bmp differs from what tools/make_sample.cpp writes";
     remove(path.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The package round trip: builds the .deb, installs it with apt-get, runs the installed
+# /usr/bin/ravelinth once on Xvfb, finds its manual page with man, and removes the package
+# again, leaving the machine's packages as they were. Refuses to run where ravelinth is
+# installed already, so that a user's own copy is never replaced or removed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh test
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Waits for the dpkg lock rather than failing when another apt run holds it.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -y -qq -o DPkg::Lock::Timeout=300 "$@"
+}
+
+state=$(dpkg-query -W -f='${Status}' ravelinth 2>/dev/null || true)
+case "$state" in
+  "" | *not-installed) ;;
+  *)
+    echo "check-package: refusing to run: the package ravelinth is on this machine ($state)." >&2
+    echo "Remove it first (apt-get purge ravelinth); this check installs and removes its own." >&2
+    exit 1
+    ;;
+esac
+for path in /usr/bin/ravelinth /usr/share/man/man1/ravelinth.1.gz; do
+  if [ -e "$path" ]; then
+    echo "check-package: refusing to run: $path exists and belongs to no package." >&2
+    exit 1
+  fi
+done
+
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+
+scripts/package.sh
+debs=(build-release/ravelinth_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "not exactly one .deb in build-release/"
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
+
+# The package and its manual page both carry the project's version.
+[ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "package version is not $version"
+dpkg-deb -f "${debs[0]}" Depends | grep -q libglut || fail "no library dependencies worked out"
+dpkg-deb --fsys-tarfile "${debs[0]}" | tar -xO ./usr/share/man/man1/ravelinth.1.gz | gzip -dc |
+  grep -q "^\.TH RAVELINTH 1 .*\"ravelinth $version\"" || fail "manual page not of $version"
+
+# True when dpkg's path filters (path-exclude and path-include in its configuration, as
+# Debian's minimal images use to leave out manual pages and documents) would leave out $1.
+# The last rule that matches decides, as in dpkg.
+dpkg_excludes() {
+  local excluded=1 file line
+  for file in /etc/dpkg/dpkg.cfg.d/* /etc/dpkg/dpkg.cfg; do
+    [ -f "$file" ] || continue
+    # dpkg reads only the fragments named with letters, digits, '_' and '-'.
+    if [ "$file" != /etc/dpkg/dpkg.cfg ] && [[ ${file##*/} == *[!0-9a-zA-Z_-]* ]]; then
+      continue
+    fi
+    while read -r line; do
+      if [[ $line =~ ^path-(exclude|include)[[:space:]=]+([^[:space:]]+) ]]; then
+        # shellcheck disable=SC2053 # the pattern is a glob on purpose
+        if [[ $1 == ${BASH_REMATCH[2]} ]]; then
+          [ "${BASH_REMATCH[1]}" = exclude ] && excluded=0 || excluded=1
+        fi
+      fi
+    done <"$file"
+  done
+  return $excluded
+}
+
+man_page=/usr/share/man/man1/ravelinth.1.gz
+dpkg_options=()
+if dpkg_excludes "$man_page"; then
+  echo "check-package: dpkg on this machine leaves out manual pages (path-exclude in" \
+    "/etc/dpkg/dpkg.cfg.d); ours is put back with --path-include=$man_page for this check."
+  dpkg_options=(-o "DPkg::Options::=--path-include=$man_page")
+fi
+
+tmp=$(mktemp -d)
+installed=
+pulled=
+cleanup() {
+  if [ -n "$installed" ]; then
+    # shellcheck disable=SC2086 # one word a package
+    apt_get purge ravelinth $pulled >/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# apt reads the local .deb as its unprivileged user: a copy in a folder it may enter.
+chmod 755 "$tmp"
+deb="$tmp/${debs[0]##*/}"
+cp "${debs[0]}" "$deb"
+chmod 644 "$deb"
+
+# What apt would do besides adding ravelinth: new packages are removed again afterwards; an
+# upgrade or removal of a package already here could not be undone, so it stops the check.
+plan=$(apt-get install -s --no-install-recommends "$deb" |
+  awk '$1 ~ /^(Inst|Remv|Purg)$/ && $2 != "ravelinth"')
+lasting=$(grep -v '^Inst [^ ]* (' <<<"$plan" || true)
+[ -z "$lasting" ] || fail "installing would change packages that are here already: $lasting"
+pulled=$(awk '{ printf "%s%s", sep, $2; sep = " " }' <<<"$plan")
+
+echo "check-package: installing ${deb##*/}${pulled:+ with $pulled}"
+installed=yes
+apt_get "${dpkg_options[@]}" install --no-install-recommends "$deb" >/dev/null
+[ -x /usr/bin/ravelinth ] || fail "/usr/bin/ravelinth is not there after installing"
+
+tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
+
+found=$(man -w ravelinth) || fail "man does not find ravelinth"
+[ "$found" = "$man_page" ] || fail "man finds $found, not $man_page"
+MANPAGER=cat MANWIDTH=80 man ravelinth 2>/dev/null | grep -q "^ravelinth $version " ||
+  fail "man ravelinth does not show the page of version $version"
+echo "check-package: man ravelinth shows the manual page of version $version"
+for doc in README.md copyright; do
+  path=/usr/share/doc/ravelinth/$doc
+  if [ ! -f "$path" ] && ! dpkg_excludes "$path"; then
+    fail "$path is not installed"
+  fi
+done
+
+# shellcheck disable=SC2086
+apt_get purge ravelinth $pulled >/dev/null
+installed=
+for p in ravelinth $pulled; do
+  state=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$state" in "" | *not-installed) ;; *) fail "$p is still installed ($state)" ;; esac
+done
+for path in /usr/bin/ravelinth "$man_page" /usr/share/doc/ravelinth; do
+  [ ! -e "$path" ] || fail "$path is still there after removing the package"
+done
+echo "check-package: installed, ran, found its manual page, removed${pulled:+ with $pulled}"

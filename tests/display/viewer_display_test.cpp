@@ -1,5 +1,6 @@
 // The real viewer on a real Xvfb server: its window, its pixels read back from
 // the window, its console text and its exit, driven by XTest key events.
+#include "special_files.h"
 #include "viewer_session.h"
 
 #include <X11/keysym.h>
@@ -218,21 +219,6 @@ const Picture &farLargerPicture()
 {
     static const Picture picture = patternPicture(40, 30, 24);
     return picture;
-}
-
-bool makeDirectory(const std::string &path)
-{
-    return mkdir(path.c_str(), 0755) == 0;
-}
-
-bool makeEmptyFile(const std::string &path)
-{
-    return writeFile(path, {});
-}
-
-bool makeLinkToDevZero(const std::string &path)
-{
-    return symlink("/dev/zero", path.c_str()) == 0;
 }
 
 bool makeUnreadableFile(const std::string &path)

@@ -3,6 +3,7 @@
 #include "bitmap_image.h"
 #include "bmp_writer.h"
 #include "drawn_bytes.h"
+#include "special_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -444,23 +445,6 @@ struct SpecialCase {
 void PrintTo(const SpecialCase &c, std::ostream *out)
 {
     *out << c.name;
-}
-
-bool makeDirectory(const std::string &path)
-{
-    // Opening a directory for reading succeeds on Linux; reading it fails.
-    return mkdir(path.c_str(), 0755) == 0;
-}
-
-bool makeEmptyFile(const std::string &path)
-{
-    return writeFile(path, {});
-}
-
-bool makeLinkToDevZero(const std::string &path)
-{
-    // Endless zero bytes: the signature is wrong, and nothing waits for an end.
-    return symlink("/dev/zero", path.c_str()) == 0;
 }
 
 const std::vector<uint8_t> smallPicture = distinctBytes(16);

@@ -20,8 +20,9 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
-echo "== Static checks: clang-tidy, cppcheck, the manual page"
+echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
+scripts/format.sh --check
 
 echo "== The Debian package: build, install, run, find the manual page, remove"
 scripts/check-package.sh

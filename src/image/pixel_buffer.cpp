@@ -14,7 +14,7 @@ size_t pageSize()
     return size > 0 ? size_t(size) : 4096;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t *allocatePixels(int64_t size)
 {

@@ -23,15 +23,15 @@ void swapRedBlueScalar(uint8_t *p, int64_t count)
 __attribute__((target("ssse3"))) void swapRedBlueShuffle(uint8_t *p, int64_t count)
 {
     const __m128i aToOut0 = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
-    const __m128i bToOut0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, 1);
-    const __m128i aToOut1 = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bToOut0 =
+        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
+    const __m128i aToOut1 =
+        _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i bToOut1 = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15);
-    const __m128i cToOut1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, 0, -1);
-    const __m128i bToOut2 = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cToOut1 =
+        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i bToOut2 =
+        _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i cToOut2 = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
 
     int64_t done = 0;
@@ -42,9 +42,9 @@ __attribute__((target("ssse3"))) void swapRedBlueShuffle(uint8_t *p, int64_t cou
         const __m128i c = _mm_loadu_si128(block + 2);
         const __m128i out0 =
             _mm_or_si128(_mm_shuffle_epi8(a, aToOut0), _mm_shuffle_epi8(b, bToOut0));
-        const __m128i out1 = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(a, aToOut1), _mm_shuffle_epi8(b, bToOut1)),
-            _mm_shuffle_epi8(c, cToOut1));
+        const __m128i out1 =
+            _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, aToOut1), _mm_shuffle_epi8(b, bToOut1)),
+                         _mm_shuffle_epi8(c, cToOut1));
         const __m128i out2 =
             _mm_or_si128(_mm_shuffle_epi8(b, bToOut2), _mm_shuffle_epi8(c, cToOut2));
         _mm_storeu_si128(block, out0);

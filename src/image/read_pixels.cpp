@@ -28,7 +28,7 @@ int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, in
     return from;
 }
 
-} // namespace
+}  // namespace
 
 bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk)
 {

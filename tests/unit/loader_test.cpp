@@ -164,8 +164,8 @@ std::vector<LoadCase> loadCases()
     const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
     BmpFields fGreyLarge = fields(2003, 1100, 8);
     fGreyLarge.paletteEntries = 256;
-    cases.push_back(goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8,
-                             greyLarge));
+    cases.push_back(
+        goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8, greyLarge));
 
     // A top-down picture with its size declared loads as it stands (and is
     // then not drawn).

@@ -58,11 +58,12 @@ TEST_P(SwapKernel, MatchesReferenceAtEveryTailAndAlignment)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kernels, SwapKernel,
-    ::testing::Values(Kernel{"scalar", swapRedBlueScalar, true},
-                      Kernel{"shuffle", swapRedBlueShuffle, hasShuffleSwap()},
-                      Kernel{"chosen", swapRedBlue, true}),
-    [](const ::testing::TestParamInfo<Kernel> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kernels, SwapKernel,
+                         ::testing::Values(Kernel{"scalar", swapRedBlueScalar, true},
+                                           Kernel{"shuffle", swapRedBlueShuffle, hasShuffleSwap()},
+                                           Kernel{"chosen", swapRedBlue, true}),
+                         [](const ::testing::TestParamInfo<Kernel> &info) {
+                             return std::string(info.param.name);
+                         });
 
-} // namespace
+}  // namespace

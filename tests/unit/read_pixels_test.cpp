@@ -119,4 +119,4 @@ TEST(ReadPixels, ShortStreamIsAFailure)
     }
 }
 
-} // namespace
+}  // namespace

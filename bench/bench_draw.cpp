@@ -155,15 +155,11 @@ int64_t median(std::vector<int64_t> v)
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
-    int arg = 1;
-    const bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
-    if (smoke)
-        ++arg;
-    if (argc - arg != 2) {
-        fprintf(stderr, "usage: %s [--smoke] WORKDIR RESULTDIR\n", argv[0]);
+    BenchArguments args;
+    if (!parseBenchArguments(argc, argv, &args))
         return 2;
-    }
-    const std::string work = argv[arg], results = argv[arg + 1];
+    const bool smoke = args.smoke;
+    const std::string &work = args.work, &results = args.results;
     std::vector<Picture> pictures(std::begin(fullPictures), std::end(fullPictures));
     if (smoke)
         pictures.assign(std::begin(smokePictures), std::end(smokePictures));

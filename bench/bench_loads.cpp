@@ -351,15 +351,11 @@ bool measure(const std::string &work, int bits, const Size &size,
 
 int main(int argc, char **argv)
 {
-    int arg = 1;
-    const bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
-    if (smoke)
-        ++arg;
-    if (argc - arg != 2) {
-        fprintf(stderr, "usage: %s [--smoke] WORKDIR RESULTDIR\n", argv[0]);
+    BenchArguments args;
+    if (!parseBenchArguments(argc, argv, &args))
         return 2;
-    }
-    const std::string work = argv[arg], results = argv[arg + 1];
+    const bool smoke = args.smoke;
+    const std::string &work = args.work, &results = args.results;
     std::vector<Size> sizes(std::begin(fullSizes), std::end(fullSizes));
     if (smoke)
         sizes.assign(std::begin(smokeSizes), std::end(smokeSizes));

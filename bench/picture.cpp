@@ -101,3 +101,18 @@ bool checkPixels(const PixelView &view, std::string *why)
     }
     return true;
 }
+
+bool parseBenchArguments(int argc, char **argv, BenchArguments *args)
+{
+    int arg = 1;
+    args->smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
+    if (args->smoke)
+        ++arg;
+    if (argc - arg != 2) {
+        fprintf(stderr, "usage: %s [--smoke] WORKDIR RESULTDIR\n", argv[0]);
+        return false;
+    }
+    args->work = argv[arg];
+    args->results = argv[arg + 1];
+    return true;
+}

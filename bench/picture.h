@@ -30,4 +30,13 @@ struct PixelView {
 // writePicture wrote; otherwise false, with the first difference in why.
 bool checkPixels(const PixelView &view, std::string *why);
 
+// The command line both benchmark programs take: [--smoke] WORKDIR RESULTDIR.
+// False, after printing the usage, when it is anything else.
+struct BenchArguments {
+    bool smoke;
+    std::string work;
+    std::string results;
+};
+bool parseBenchArguments(int argc, char **argv, BenchArguments *args);
+
 #endif

@@ -62,6 +62,16 @@ inline std::vector<uint8_t> makeBmp(const BmpFields &f, const std::vector<uint8_
     return out;
 }
 
+// Bytes that all differ from their neighbours, so that a swapped, shifted or
+// skipped byte shows (pixels and padding alike).
+inline std::vector<uint8_t> distinctBytes(size_t count)
+{
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i)
+        data[i] = uint8_t(i * 7 + 3);
+    return data;
+}
+
 inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     FILE *file = fopen(path.c_str(), "wb");

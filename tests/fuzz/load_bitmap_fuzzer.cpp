@@ -5,6 +5,7 @@
 // the drawing's view shows as an overread.
 #include "bitmap_image.h"
 #include "drawn_bytes.h"
+#include "memory_file.h"
 
 #include <GL/gl.h>
 #include <sys/mman.h>
@@ -17,8 +18,7 @@
 
 namespace {
 
-int fileFd = -1;
-char filePath[64];
+MemoryFile input;
 volatile uint32_t sink;
 
 void violated(const char *what)
@@ -86,21 +86,13 @@ void checkRecord(const uint8_t *data, int code, const BitmapImage &before, const
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fileFd = memfd_create("image.bmp", 0);
-    if (fileFd < 0) {
-        perror("memfd_create");
-        abort();
-    }
-    snprintf(filePath, sizeof filePath, "/proc/self/fd/%d", fileFd);
+    openMemoryFile(&input, "image.bmp");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (ftruncate(fileFd, 0) != 0 || (size > 0 && pwrite(fileFd, data, size, 0) != ssize_t(size))) {
-        perror("writing the input file");
-        abort();
-    }
+    rewriteMemoryFile(input, data, size);
 
     // Values no load writes, so that a field left alone can be told apart.
     BitmapImage before{};
@@ -110,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     before.bitsPerPixel = 99;
     BitmapImage record = before;
 
-    const int code = loadBitmap(filePath, &record);
+    const int code = loadBitmap(input.path, &record);
     if (code != LOAD_OK && code != LOAD_ERR_HEADER && code != LOAD_ERR_DEPTH &&
         code != LOAD_ERR_DATA)
         violated("result code outside the contract");

@@ -6,6 +6,7 @@
 // Input: width and height (2 bytes each, signed, as the header stores them),
 // chunk size (3 bytes, plus one), flags (bit 0: 24-bit), extra size (2 bytes),
 // then the data the stream delivers.
+#include "memory_file.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
 
@@ -20,8 +21,7 @@
 
 namespace {
 
-int fileFd = -1;
-char filePath[64];
+MemoryFile stream;
 const size_t paramBytes = 10;
 // Below libFuzzer's -malloc_limit_mb=1 in run_fuzzer.sh.
 const int64_t largestSize = int64_t(512) * 1024;
@@ -49,12 +49,7 @@ void exchangeRowByRow(std::vector<uint8_t> &data, const PixelRows &rows)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fileFd = memfd_create("pixels", 0);
-    if (fileFd < 0) {
-        perror("memfd_create");
-        abort();
-    }
-    snprintf(filePath, sizeof filePath, "/proc/self/fd/%d", fileFd);
+    openMemoryFile(&stream, "pixels");
     return 0;
 }
 
@@ -78,14 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         return 0;
     const PixelRows rows = {width, height, stride, bgr};
 
-    if (ftruncate(fileFd, 0) != 0 ||
-        (available > 0 && pwrite(fileFd, data, size_t(available), 0) != ssize_t(available))) {
-        perror("writing the input file");
-        abort();
-    }
-    FILE *file = fopen(filePath, "rb");
+    rewriteMemoryFile(stream, data, size_t(available));
+    FILE *file = fopen(stream.path, "rb");
     if (!file) {
-        perror(filePath);
+        perror(stream.path);
         abort();
     }
     uint8_t *pixels = allocatePixels(size);

@@ -49,15 +49,6 @@ BitmapImage sentinelRecord()
     return r;
 }
 
-// 24-bit rows whose pixels and padding bytes all differ from each other.
-std::vector<uint8_t> distinctBytes(size_t count)
-{
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i)
-        data[i] = uint8_t(i * 7 + 3);
-    return data;
-}
-
 // What a 24-bit buffer must hold after the load: the first and third byte of
 // each pixel exchanged, padding and trailing bytes as read.
 std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)

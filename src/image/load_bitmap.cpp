@@ -2,9 +2,9 @@
 #include "bitmap_image.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
+#include "stream_size.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,17 +21,6 @@ uint32_t readU32(const uint8_t *p)
 int16_t readS16(const uint8_t *p)
 {
     return int16_t(uint16_t(p[0] | p[1] << 8));
-}
-
-// Bytes the stream can still deliver from offset (none from past its end),
-// or -1 when that cannot be known (a pipe or a device).
-int64_t bytesFrom(FILE *file, int64_t offset)
-{
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
-    const int64_t size = info.st_size;
-    return size > offset ? size - offset : 0;
 }
 
 int failWith(FILE *file, int code)
@@ -88,7 +77,7 @@ int loadBitmap(const char *path, BitmapImage *image)
         return failWith(file, LOAD_ERR_DATA);
     // A short file is caught before the allocation, so a tiny file cannot
     // make us reserve gigabytes.
-    const int64_t available = bytesFrom(file, dataOffset);
+    const int64_t available = streamBytesFrom(file, dataOffset);
     if (available >= 0 && available < dataSize)
         return failWith(file, LOAD_ERR_DATA);
 

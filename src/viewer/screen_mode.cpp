@@ -1,9 +1,9 @@
 // The start-up choice between a window and GLUT's full-screen game mode.
+#include "desktop_guard.h"
 #include "question_box.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,32 +11,6 @@
 namespace {
 
 const char *displayName;
-
-const int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Killed in game mode, the process would leave the desktop at 640 x 480:
-// put the desktop mode back, then end by the same signal as before.
-void restoreDesktopAndDie(int signal)
-{
-    if (viewer.fullScreen) {
-        viewer.fullScreen = false;
-        glutLeaveGameMode();
-    }
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-void restoreDesktopOnSignals()
-{
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = restoreDesktopAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int s : interruptSignals)
-        sigaddset(&action.sa_mask, s);
-    for (int s : interruptSignals)
-        sigaction(s, &action, nullptr);
-}
 
 }  // namespace
 
@@ -62,6 +36,6 @@ void chooseScreenMode()
         viewer.fullScreen = false;
         return;
     }
+    guardDesktopMode();
     glutEnterGameMode();
-    restoreDesktopOnSignals();
 }

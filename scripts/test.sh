@@ -15,6 +15,11 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
+echo "== The loader's tests under ThreadSanitizer, for its parallel read (tsan preset)"
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
 echo "== The loader's fuzzers, a bounded run of each (fuzz preset)"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"

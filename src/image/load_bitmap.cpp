@@ -88,7 +88,8 @@ int loadBitmap(const char *path, BitmapImage *image)
         return failWith(file, LOAD_ERR_DATA);
     const PixelRows rows = {width, height, stride, image->bitsPerPixel == 24};
     // 8-bit data needs no pass after the read: one piece is cheapest.
-    if (!readPixels(file, pixels, dataSize, rows, rows.bgr ? pixelChunk : dataSize)) {
+    if (!readPixelData(file, dataOffset, pixels, dataSize, rows,
+                       rows.bgr ? pixelChunk : dataSize)) {
         freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }

@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Exchanges every pixel not yet done whose three bytes lie below end. from
-// is where the previous call stopped, always at the first byte of a pixel
-// or of a row; returns where this call stopped.
 int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, int64_t end)
 {
     if (rows.width <= 0)
@@ -27,8 +22,6 @@ int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, in
     }
     return from;
 }
-
-}  // namespace
 
 bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk)
 {

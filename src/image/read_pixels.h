@@ -24,4 +24,15 @@ const int64_t pixelChunk = int64_t(256) * 1024;
 // False when fewer than size bytes arrive.
 bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk);
 
+// Exchanges every pixel not yet done whose three bytes lie below end. from
+// is where the previous call stopped, always at the first byte of a pixel
+// or of a row; returns where this call stopped.
+int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, int64_t end);
+
+// The loader's read of the size bytes of pixel data at offset of file, which
+// the stream stands at: as readPixels, and from a regular file large enough
+// to gain, on several CPUs at once with the same result (parallel_read.h).
+bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t size, const PixelRows &rows,
+                   int64_t chunk);
+
 #endif

@@ -1,12 +1,16 @@
-// libFuzzer target for the loader's chunked read: any row layout the loader
-// can hand over, any chunk size, any data. Files below the loader's real
-// chunk size never cross a chunk boundary, so the boundaries are fuzzed here,
-// against a plain row-by-row exchange of the same bytes.
+// libFuzzer target for the loader's chunked read, sequential and parallel:
+// any row layout the loader can hand over, any chunk size, any worker count,
+// any data. Files below the loader's real chunk size never cross a chunk
+// boundary and files below its parallel threshold are read by one worker, so
+// the boundaries and the slices are fuzzed here, against a plain row-by-row
+// exchange of the same bytes.
 //
 // Input: width and height (2 bytes each, signed, as the header stores them),
-// chunk size (3 bytes, plus one), flags (bit 0: 24-bit), extra size (2 bytes),
-// then the data the stream delivers.
+// chunk size (3 bytes, plus one), flags (bit 0: 24-bit; bits 1 to 4: the
+// workers, 0 for the sequential read), extra size (2 bytes), then the data
+// the stream delivers.
 #include "memory_file.h"
+#include "parallel_read.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
 
@@ -61,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
     const int64_t height = int16_t(uint16_t(input[2] | input[3] << 8));
     const int64_t chunk = 1 + int64_t(input[4] | input[5] << 8 | input[6] << 16);
     const bool bgr = input[7] & 1;
+    const int workers = input[7] >> 1 & 15;
     const int64_t extra = input[8] | input[9] << 8;
     const uint8_t *data = input + paramBytes;
     const int64_t available = int64_t(inputSize - paramBytes);
@@ -82,11 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
     uint8_t *pixels = allocatePixels(size);
     if (!pixels)
         abort();
-    const bool complete = readPixels(file, pixels, size, rows, chunk);
+    const bool complete = workers == 0
+                              ? readPixels(file, pixels, size, rows, chunk)
+                              : readPixelsParallel(file, 0, pixels, size, rows, chunk, workers);
     fclose(file);
 
     if (complete != (available >= size)) {
-        fprintf(stderr, "readPixels said %s with %lld of %lld bytes\n",
+        fprintf(stderr, "the read with %d workers said %s with %lld of %lld bytes\n", workers,
                 complete ? "complete" : "short", (long long)available, (long long)size);
         abort();
     }

@@ -1,0 +1,81 @@
+#include "parallel_read.h"
+#include "pixel_buffer.h"
+#include "stream_size.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+struct ParallelRead {
+    FILE *file;
+    int64_t offset;
+    uint8_t *pixels;
+    int64_t size;
+    PixelRows rows;
+    int64_t chunk;
+    int workers;
+    std::atomic<bool> failed;
+};
+
+// One worker's slice, read and reordered a chunk at a time as readPixels
+// does, so that each chunk is still in this CPU's cache when it is swapped.
+void readSlice(void *context, int index)
+{
+    ParallelRead &read = *static_cast<ParallelRead *>(context);
+    const int64_t end = sliceStart(read.rows, read.size, read.workers, index + 1);
+    int64_t done = sliceStart(read.rows, read.size, read.workers, index);
+    int64_t swapped = done;
+    while (done < end) {
+        // Another worker's short read has already failed the load.
+        if (read.failed.load(std::memory_order_relaxed))
+            return;
+        const int64_t n = std::min(read.chunk, end - done);
+        prefaultPixels(read.pixels + done, n);
+        if (!readFileAt(read.file, read.pixels + done, n, read.offset + done)) {
+            read.failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        done += n;
+        if (read.rows.bgr)
+            swapped = swapPixelsBelow(read.pixels, read.rows, swapped, done);
+    }
+}
+
+}  // namespace
+
+int pixelWorkersFor(int64_t size)
+{
+    if (size < smallestParallelRead)
+        return 1;
+    return std::min(usableCpus(), largestPixelWorkers);
+}
+
+int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index)
+{
+    if (index <= 0)
+        return 0;
+    if (index >= count || rows.height <= 0 || rows.stride <= 0)
+        return size;
+    // Below 2^15 rows and 2^7 workers: the product cannot overflow.
+    return std::min(size, rows.height * index / count * rows.stride);
+}
+
+bool readPixelsParallel(FILE *file, int64_t offset, uint8_t *pixels, int64_t size,
+                        const PixelRows &rows, int64_t chunk, int workers)
+{
+    ParallelRead read{file, offset, pixels, size, rows, chunk, workers, {false}};
+    runOnWorkers(workers, readSlice, &read);
+    return !read.failed.load();
+}
+
+bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t size, const PixelRows &rows,
+                   int64_t chunk)
+{
+    const int workers = pixelWorkersFor(size);
+    // Only a regular file can be read at any offset by several readers;
+    // pipes and devices are read in order through the stream.
+    if (workers <= 1 || streamBytesFrom(file, offset) < 0)
+        return readPixels(file, pixels, size, rows, chunk);
+    return readPixelsParallel(file, offset, pixels, size, rows, chunk, workers);
+}

@@ -11,6 +11,7 @@
 #include "picture.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,18 +34,43 @@ struct Contender {
     const char *name;
     const char *program;
     const char *option;  // or null
+    int cpus;            // run on the first this many CPUs (taskset -c); 0: all of them
 };
 
-// The floor comes first: every other figure is a ratio to it.
+// The floor comes first: every other figure is a ratio to it. Our loader
+// runs on all CPUs and, through taskset, on 1 (the sequential read), 2 and 4.
 const Contender contenders[] = {
-    {"floor", "load_floor", nullptr},
-    {"ours", "load_ours", nullptr},
-    {"floor, huge pages", "load_floor", "--huge-pages"},
-    {"SDL_LoadBMP", "load_sdl", nullptr},
-    {"stbi_load", "load_stb", nullptr},
+    {"floor", "load_floor", nullptr, 0},
+    {"ours", "load_ours", nullptr, 0},
+    {"floor, huge pages", "load_floor", "--huge-pages", 0},
+    {"SDL_LoadBMP", "load_sdl", nullptr, 0},
+    {"stbi_load", "load_stb", nullptr, 0},
+    {"ours, 1 CPU", "load_ours", nullptr, 1},
+    {"ours, 2 CPUs", "load_ours", nullptr, 2},
+    {"ours, 4 CPUs", "load_ours", nullptr, 4},
 };
 const int contenderCount = int(sizeof contenders / sizeof contenders[0]);
-const int floorIndex = 0, oursIndex = 1, hugeIndex = 2, sdlIndex = 3, stbIndex = 4;
+const int floorIndex = 0, oursIndex = 1, hugeIndex = 2, sdlIndex = 3, stbIndex = 4,
+          ours1Index = 5, ours2Index = 6, ours4Index = 7;
+
+// The CPUs this process may use, in order.
+std::vector<int> usableCpuList()
+{
+    std::vector<int> list;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                list.push_back(cpu);
+    return list;
+}
+
+// A contender that asks for more CPUs than there are is left out.
+bool runnable(const Contender &c)
+{
+    return c.cpus <= int(usableCpuList().size());
+}
 
 struct Size {
     int width, height, repetitions;
@@ -91,14 +117,23 @@ bool runOnce(const std::string &program, const Contender &c, const std::string &
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string bitsText = std::to_string(bits);
-    std::vector<char *> argv = {const_cast<char *>(program.c_str()),
-                                const_cast<char *>(picture.c_str()),
-                                const_cast<char *>(bitsText.c_str())};
+    std::string cpuList;
+    std::vector<char *> argv;
+    if (c.cpus > 0) {
+        const std::vector<int> cpus = usableCpuList();
+        for (int i = 0; i < c.cpus; ++i)
+            cpuList += (i ? "," : "") + std::to_string(cpus[size_t(i)]);
+        for (const char *word : {"taskset", "-c"})
+            argv.push_back(const_cast<char *>(word));
+        argv.push_back(const_cast<char *>(cpuList.c_str()));
+    }
+    for (const std::string *word : {&program, &picture, &bitsText})
+        argv.push_back(const_cast<char *>(word->c_str()));
     if (c.option)
         argv.push_back(const_cast<char *>(c.option));
     argv.push_back(nullptr);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -175,6 +210,8 @@ bool believed(const Row &row, int index)
 
 std::string cell(const Row &row, int index)
 {
+    if (!runnable(contenders[index]))
+        return "-";
     if (!believed(row, index))
         return "wrong pixels";
     return format("%.2fx", ratio(row, index));
@@ -188,9 +225,11 @@ std::string mib(double bytes)
 std::string table(const std::vector<Row> &rows)
 {
     std::ostringstream out;
-    out << "| picture | pixel data | floor: fopen + fread | ours | floor, huge pages"
-           " | SDL_LoadBMP | stbi_load | peak RSS, ours |\n";
-    out << "|---|---|---|---|---|---|---|---|\n";
+    out << "| picture | pixel data | floor: fopen + fread | ours, all "
+        << usableCpuList().size()
+        << " CPUs | floor, huge pages | SDL_LoadBMP | stbi_load | ours, 1 CPU | ours, 2 CPUs"
+           " | ours, 4 CPUs | peak RSS, ours |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Row &row : rows) {
         out << "| " << row.bits << "-bit " << row.width << " x " << row.height << " | "
             << mib(double(row.bytes)) << " | ";
@@ -242,6 +281,66 @@ const Row *findRow(const std::vector<Row> &rows, int bits, int width, int height
     return nullptr;
 }
 
+// The goals of the load on every core.
+std::string cpuGoals(const std::vector<Row> &rows)
+{
+    std::ostringstream out;
+    auto line = [&](bool met, const std::string &text) {
+        out << "- " << (met ? "met" : "NOT met") << ": " << text << "\n";
+    };
+    const std::string all = std::to_string(usableCpuList().size()) + " CPUs";
+    struct Goal {
+        int bits, index;
+        double most;
+        const char *on;
+    };
+    const Goal goals[] = {{24, oursIndex, 0.30, nullptr},  {24, ours4Index, 0.45, "4 CPUs"},
+                          {24, ours2Index, 0.75, "2 CPUs"}, {8, oursIndex, 0.35, nullptr}};
+    for (const Goal &goal : goals)
+        for (int side : {8192, 16384}) {
+            const Row *row = findRow(rows, goal.bits, side, side);
+            if (!row || !runnable(contenders[goal.index]))
+                continue;
+            const std::string on = goal.on ? goal.on : all;
+            const std::string what = std::to_string(goal.bits) + "-bit " + std::to_string(side) +
+                                     " x " + std::to_string(side) + " on " + on;
+            if (!believed(*row, goal.index) || !believed(*row, floorIndex)) {
+                line(false, what + ": wrong pixels");
+                continue;
+            }
+            line(ratio(*row, goal.index) <= goal.most,
+                 what + " at " + format("%.2fx", ratio(*row, goal.index)) +
+                     " of the floor (goal " + format("%.2fx", goal.most) + ")");
+        }
+    // From 4096 x 4096 up at most half the floor; below, never slower than
+    // the sequential read (ours on 1 CPU). Equal runs of the same code differ
+    // by a few per cent here, so 5 % is allowed for.
+    double worstLarge = 0, worstSmall = 0;
+    std::string largeAt, smallAt;
+    for (const Row &row : rows) {
+        if (!believed(row, floorIndex) || !believed(row, oursIndex) || !believed(row, ours1Index))
+            continue;
+        const std::string at = std::to_string(row.bits) + "-bit " + std::to_string(row.width) +
+                               " x " + std::to_string(row.height);
+        if (row.width >= 4096 && row.height >= 4096) {
+            if (ratio(row, oursIndex) > worstLarge) {
+                worstLarge = ratio(row, oursIndex);
+                largeAt = at;
+            }
+        } else if (ratio(row, oursIndex) / ratio(row, ours1Index) > worstSmall) {
+            worstSmall = ratio(row, oursIndex) / ratio(row, ours1Index);
+            smallAt = at;
+        }
+    }
+    line(worstLarge <= 0.5, "from 4096 x 4096 up on " + all + " at most " +
+                                format("%.2fx", worstLarge) + " of the floor (at " + largeAt +
+                                "; goal 0.5x)");
+    line(worstSmall <= 1.05, "below 4096 x 4096 on " + all + " at most " +
+                                 format("%.2fx", worstSmall) + " of the time on 1 CPU (at " +
+                                 smallAt + "; goal: never slower, 1.05x allowed for noise)");
+    return out.str();
+}
+
 // Each goal of the loader, met or not, with the figure that decides it.
 std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
 {
@@ -252,21 +351,23 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
     double worst24 = 0, worst8 = 0, worstOverMiB = 0;
     bool beatsPeers = true, allRight = true;
     std::string worst24At, worst8At, peersAt;
+    // The single-threaded goals are the sequential read's: ours on 1 CPU.
     for (const Row &row : rows) {
         for (int i = 0; i < contenderCount; ++i)
-            allRight = allRight && believed(row, i);
-        if (!believed(row, floorIndex) || !believed(row, oursIndex))
+            allRight = allRight && (!runnable(contenders[i]) || believed(row, i));
+        if (!believed(row, floorIndex) || !believed(row, ours1Index))
             continue;
         const std::string at = std::to_string(row.width) + " x " + std::to_string(row.height);
         worstOverMiB = std::max(worstOverMiB, (double(row.results[oursIndex].peakKb) * 1024.0 -
                                                double(row.bytes)) / 1048576.0);
         double &worst = row.bits == 24 ? worst24 : worst8;
-        if (ratio(row, oursIndex) > worst) {
-            worst = ratio(row, oursIndex);
+        if (ratio(row, ours1Index) > worst) {
+            worst = ratio(row, ours1Index);
             (row.bits == 24 ? worst24At : worst8At) = at;
         }
         for (int peer : {sdlIndex, stbIndex})
-            if (row.bits == 24 && believed(row, peer) && ratio(row, oursIndex) >= ratio(row, peer))
+            if (row.bits == 24 && believed(row, peer) &&
+                ratio(row, ours1Index) >= ratio(row, peer))
                 peersAt += " " + at + " (" + contenders[peer].name + ")";
     }
     beatsPeers = peersAt.empty();
@@ -288,12 +389,15 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
                     std::to_string(idleSeconds) + " s idle";
         line(!available || ratio(*big, oursIndex) <= 0.6, text);
     }
-    line(worst24 <= 1.10, "24-bit at most " + format("%.2fx", worst24) + " of the floor (at " +
-                              worst24At + "; goal 1.10x at every size without huge pages)");
-    line(beatsPeers, beatsPeers ? "24-bit faster than SDL_LoadBMP and stbi_load at every size"
-                                : "24-bit not faster than a peer at" + peersAt);
-    line(worst8 <= 1.0, "8-bit at most " + format("%.2fx", worst8) + " of the floor (at " +
-                            worst8At + "; goal 1.0x)");
+    line(worst24 <= 1.10, "24-bit on 1 CPU at most " + format("%.2fx", worst24) +
+                              " of the floor (at " + worst24At +
+                              "; goal 1.10x at every size without huge pages)");
+    line(beatsPeers, beatsPeers
+                         ? "24-bit on 1 CPU faster than SDL_LoadBMP and stbi_load at every size"
+                         : "24-bit on 1 CPU not faster than a peer at" + peersAt);
+    line(worst8 <= 1.0, "8-bit on 1 CPU at most " + format("%.2fx", worst8) +
+                            " of the floor (at " + worst8At + "; goal 1.0x)");
+    out << cpuGoals(rows);
     line(worstOverMiB * 1048576.0 <= 8e6, "peak resident memory at most the pixel bytes + " +
                                                format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
     return out.str();
@@ -362,7 +466,8 @@ int main(int argc, char **argv)
 
     std::vector<int> everyone;
     for (int i = 0; i < contenderCount; ++i)
-        everyone.push_back(i);
+        if (runnable(contenders[i]))
+            everyone.push_back(i);
     std::vector<Row> rows, idle;
     for (int bits : {24, 8})
         for (const Size &size : sizes) {
@@ -392,7 +497,8 @@ int main(int argc, char **argv)
     std::ofstream data(results + "/loads.dat");
     data << "# bits width height MiB then GB/s of:";
     for (const Contender &c : contenders)
-        data << " " << c.program << (c.option ? c.option : "");
+        data << " " << c.program << (c.option ? c.option : "")
+             << (c.cpus ? "@" + std::to_string(c.cpus) : "");
     data << "\n";
     for (const Row &row : rows) {
         data << row.bits << " " << row.width << " " << row.height << " "
@@ -408,7 +514,7 @@ int main(int argc, char **argv)
     bool allRight = true;
     for (const Row &row : rows)
         for (int i = 0; i < contenderCount; ++i)
-            allRight = allRight && believed(row, i);
+            allRight = allRight && (!runnable(contenders[i]) || believed(row, i));
     for (const Row &row : idle)
         for (int i = 0; i < contenderCount; ++i)
             allRight = allRight && row.results[i].wrong.empty();

@@ -12,7 +12,10 @@ set key below horizontal
 set format x "%g"
 do for [bits in "24 8"] {
     set title bits."-bit"
-    plot data using ($1 == bits ? $4 : 1/0):6 with linespoints lw 3 pt 7 title "ours", \
+    plot data using ($1 == bits ? $4 : 1/0):6 with linespoints lw 3 pt 7 title "ours, all CPUs", \
+         '' using ($1 == bits ? $4 : 1/0):12 with linespoints lw 2 pt 6 title "ours, 4 CPUs", \
+         '' using ($1 == bits ? $4 : 1/0):11 with linespoints lw 2 pt 8 title "ours, 2 CPUs", \
+         '' using ($1 == bits ? $4 : 1/0):10 with linespoints lw 2 pt 12 title "ours, 1 CPU", \
          '' using ($1 == bits ? $4 : 1/0):5 with linespoints lw 2 pt 5 title "floor: fopen + fread", \
          '' using ($1 == bits ? $4 : 1/0):7 with linespoints lw 1 dt 2 pt 4 title "floor, huge pages (back to back)", \
          '' using ($1 == bits ? $4 : 1/0):8 with linespoints lw 2 pt 9 title "SDL\\_LoadBMP", \

@@ -46,9 +46,10 @@ void readSlice(void *context, int index)
 
 int pixelWorkersFor(int64_t size)
 {
-    if (size < smallestParallelRead)
+    const int64_t slices = size / leastPixelSlice;
+    if (slices < 2)
         return 1;
-    return std::min(usableCpus(), largestPixelWorkers);
+    return int(std::min<int64_t>(slices, std::min(usableCpus(), largestPixelWorkers)));
 }
 
 int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index)
@@ -61,8 +62,10 @@ int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index)
     return std::min(size, rows.height * index / count * rows.stride);
 }
 
-bool readPixelsParallel(FILE *file, int64_t offset, uint8_t *pixels, int64_t size,
-                        const PixelRows &rows, int64_t chunk, int workers)
+// pixels is written by the workers, through the record they share.
+bool readPixelsParallel(FILE *file, int64_t offset,
+                        uint8_t *pixels,  // NOLINT(readability-non-const-parameter)
+                        int64_t size, const PixelRows &rows, int64_t chunk, int workers)
 {
     ParallelRead read{file, offset, pixels, size, rows, chunk, workers, {false}};
     runOnWorkers(workers, readSlice, &read);

@@ -9,19 +9,23 @@
 #include <cstdio>
 
 // More workers than this stop helping: past it the page allocator and the
-// copy out of the page cache are the limit, not the CPUs (measured in
-// bench/run.sh: on 15 CPUs a 24-bit 8192 x 8192 load takes the same time
-// with 8 workers as with 15).
+// copy out of the page cache are the limit, not the CPUs (24-bit 8192 x 8192
+// on 15 CPUs: 1 worker 108 ms, 4 workers 44 ms, 8 workers 30 ms, 10 to 15
+// workers 22 to 67 ms, the spread growing with the count).
 const int largestPixelWorkers = 8;
 
-// Pixel data below this is read by the caller alone: starting and joining a
-// thread costs about as much as reading 2 MiB, and below 4 MiB the parallel
-// read was no faster than the sequential one (bench/run.sh).
-const int64_t smallestParallelRead = int64_t(4) * 1024 * 1024;
+// Each worker reads at least this much: a worker's start, on a CPU that may
+// first have to wake, costs about as much as reading 2 MiB, so smaller
+// slices lose what they gain. Measured in fresh processes, medians of 15,
+// against the sequential read: 24-bit 1672 x 1672 (8 MiB) on 2 workers
+// 0.99x, 2048 x 2048 (12 MiB) on 3 workers 0.70x, 2365 x 2365 (16 MiB) on 4
+// 0.60x, 4096 x 4096 on 8 0.40x; with 1 MiB slices (16 MiB on 8 workers,
+// 4 MiB on 4) up to 1.3x slower.
+const int64_t leastPixelSlice = int64_t(4) * 1024 * 1024;
 
-// How many workers read size bytes of pixel data: 1 below
-// smallestParallelRead, else the CPUs this process may use, at most
-// largestPixelWorkers.
+// How many workers read size bytes of pixel data: one per leastPixelSlice
+// of it, at most the CPUs this process may use and largestPixelWorkers; 1
+// for anything below two slices.
 int pixelWorkersFor(int64_t size);
 
 // The first byte of slice index of count: slices are whole rows, as even in

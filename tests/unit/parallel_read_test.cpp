@@ -201,9 +201,9 @@ TEST(ParallelRead, ShortFileFailsWithEveryWorkerEnded)
 // order and gives the same bytes.
 TEST(ParallelRead, LoadersReadFromFileAndPipe)
 {
-    const PixelRows rows = rowsOf(2048, 1024, true);
+    const PixelRows rows = rowsOf(2048, 1536, true);
     const int64_t size = rows.stride * rows.height;
-    ASSERT_GE(size, smallestParallelRead);
+    ASSERT_GE(size, 2 * leastPixelSlice);
     const std::vector<uint8_t> data = patterned(size_t(size));
     const DataFile file("whole", data);
     const std::vector<uint8_t> want = readSequentially(file.path, size, rows, pixelChunk);
@@ -251,8 +251,10 @@ TEST(ParallelRead, WorkersFollowTheCpusThisProcessMayUse)
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     const int cpus = CPU_COUNT(&all);
     EXPECT_EQ(usableCpus(), cpus);
-    EXPECT_EQ(pixelWorkersFor(smallestParallelRead - 1), 1);
-    EXPECT_EQ(pixelWorkersFor(smallestParallelRead), std::min(cpus, largestPixelWorkers));
+    EXPECT_EQ(pixelWorkersFor(2 * leastPixelSlice - 1), 1);
+    EXPECT_EQ(pixelWorkersFor(2 * leastPixelSlice), std::min(cpus, 2));
+    EXPECT_EQ(pixelWorkersFor(3 * leastPixelSlice + 1), std::min(cpus, 3));
+    EXPECT_EQ(pixelWorkersFor(int64_t(1) << 30), std::min(cpus, largestPixelWorkers));
 
     // As under taskset -c with one CPU: no thread at all.
     cpu_set_t one;
@@ -305,7 +307,6 @@ TEST(ParallelRead, CallerDoesTheShareOfAThreadThatCannotStart)
     ASSERT_NE(stream, nullptr);
 
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         // Room for nothing as large as a thread's stack.
         const rlimit limit = {rlim_t(virtualBytes() + (1 << 20)), RLIM_INFINITY};
@@ -321,9 +322,10 @@ TEST(ParallelRead, CallerDoesTheShareOfAThreadThatCannotStart)
         const bool ok = readPixelsParallel(stream, dataOffset, got.data(), size, rows, 1000, 7);
         _exit(ok && got == want ? 0 : 1);
     }
+    fclose(stream);
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    fclose(stream);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 4)
         GTEST_SKIP() << "a thread started in spite of the address-space limit";

@@ -294,9 +294,9 @@ std::string cpuGoals(const std::vector<Row> &rows)
         double most;
         const char *on;
     };
-    const Goal goals[] = {{24, oursIndex, 0.30, nullptr},  {24, ours4Index, 0.45, "4 CPUs"},
+    const Goal targets[] = {{24, oursIndex, 0.30, nullptr},  {24, ours4Index, 0.45, "4 CPUs"},
                           {24, ours2Index, 0.75, "2 CPUs"}, {8, oursIndex, 0.35, nullptr}};
-    for (const Goal &goal : goals)
+    for (const Goal &goal : targets)
         for (int side : {8192, 16384}) {
             const Row *row = findRow(rows, goal.bits, side, side);
             if (!row || !runnable(contenders[goal.index]))

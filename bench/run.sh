@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark, in one command: installs what is missing, builds in Release
-# into build-bench/, times loading and drawing, and writes the plot
+# into build-bench/, times loading (on 1, 2, 4 and all CPUs), drawing, and the
+# time to the picture against feh and nsxiv, and writes the plot
 # (docs/bench-throughput.png) and the tables of this run into the README.
-# Takes a few minutes and about 1 GiB of disk for the largest picture.
+# Takes about ten minutes and about 1 GiB of disk for the largest picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRAVELINTH_TESTS=OFF -DRAVELINTH_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target bench_loads bench_draw
+cmake --build build-bench -j "$(nproc)" --target bench_loads bench_draw bench_view
 
 bin=build-bench/bench
 results=build-bench/results
@@ -20,6 +21,9 @@ echo "== Loading (medians of 7, 5 at 16384 x 16384; ratios to the floor of this 
 echo
 echo "== Drawing under Xvfb"
 bench/with_xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
+echo
+echo "== Time to the picture and peak RSS against feh and nsxiv under Xvfb"
+bench/with_xvfb.sh 4200x4200x24 "$bin/bench_view" "$work" "$results"
 echo
 
 cpu=$(LC_ALL=C lscpu | sed -n 's/^Model name: *//p' | head -n1)
@@ -37,6 +41,9 @@ machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $syste
   cat "$results/loads.md"
   echo
   cat "$results/draw.md"
+  echo
+  echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)."
+  cat "$results/view.md"
 } >"$results/summary.md"
 
 mkdir -p docs

@@ -12,7 +12,9 @@ test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-ba
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
   "${package_packages[@]}" "${lint_packages[@]}")
-bench_packages=(libx11-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox)
+# feh and nsxiv are the viewers the time to the picture is measured against;
+# libxtst-dev answers our question with a key.
+bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -1,0 +1,522 @@
+// Time from exec to the picture on the screen, and peak resident memory, of
+// our viewer, feh and nsxiv showing the same page-cached file at 100 %, on
+// the X server named by DISPLAY. Each viewer runs on the same first 4 CPUs;
+// the rounds alternate the order of the viewers. Our viewer is the timed
+// build (timed_viewer.cpp), whose stamps give the split of its time; its
+// question is answered with a key the moment it is mapped, and that waiting
+// time is left out of its figures.
+//
+//   bench_view [--rounds N] WORKDIR RESULTDIR
+//
+// RESULTDIR receives view.md (both tables and the goals).
+#include "picture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Shown {
+    int width, height, bits;
+};
+const Shown pictures[] = {{1920, 1080, 24}, {4096, 4096, 24}, {8192, 8192, 24}, {1920, 1080, 8}};
+// A 64 x 64 picture (12 KiB of pixels): what our viewer holds with next to
+// no pixels, the GL program's own baseline.
+const Shown baseline = {64, 64, 24};
+
+enum Viewer { ours, feh, nsxiv, viewerCount };
+const char *const viewerNames[viewerCount] = {"Ravelinth", "feh", "nsxiv"};
+const int viewerCpus = 4;
+const int timeoutMs = 30000;
+
+int64_t nowNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::string programDir()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string s(path);
+    return s.substr(0, s.rfind('/'));
+}
+
+// One run: when the picture was complete in the window, from exec, with
+// the question's waiting time taken out; the viewer's peak memory; our
+// viewer's stamps, from exec.
+struct Run {
+    bool shown = false;
+    double ms = 0;
+    double waitedMs = 0;
+    double questionMappedMs = -1;
+    long peakKb = 0;
+    std::map<std::string, std::vector<double>> stamps;
+};
+
+// code(i) = 167 i + 13 (mod 256), as picture.cpp writes the pixels; its
+// inverse gives back i mod 256 from a byte on the screen.
+int uncode(unsigned value)
+{
+    int inverse = 1;
+    while (uint8_t(167 * inverse) != 1)
+        ++inverse;
+    return uint8_t((int(value) - 13) * inverse);
+}
+
+// True when the 8 x 3 pixels of the screen at (x, y) are a piece of the
+// picture at 100 %, wherever in it: each pixel is one of the picture's
+// colours and its right neighbour the next one in the picture's row.
+bool pictureAt(Display *display, int x, int y, int bits)
+{
+    const int w = 8, h = 3;
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool ok = true;
+    for (int row = 0; row < h && ok; ++row) {
+        int previous = -1;
+        for (int col = 0; col < w && ok; ++col) {
+            const unsigned long pixel = XGetPixel(image, col, row);
+            const unsigned red = pixel >> 16 & 255, green = pixel >> 8 & 255, blue = pixel & 255;
+            int index;
+            if (bits == 24) {
+                index = uncode(blue);
+                ok = uncode(green) == uint8_t(index + 1) && uncode(red) == uint8_t(index + 2);
+            } else {
+                index = uncode(red);
+                ok = red == green && green == blue;
+            }
+            const int step = bits == 24 ? 3 : 1;
+            ok = ok && (previous < 0 || uint8_t(previous + step) == index);
+            previous = index;
+        }
+    }
+    XDestroyImage(image);
+    return ok;
+}
+
+// The window is the picture's size (cut to the screen) and its visible part
+// shows the picture at its corners and centre.
+bool showsPicture(Display *display, Window window, const Shown &shown)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable)
+        return false;
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    if (a.width != std::min(shown.width, screenWidth) ||
+        a.height != std::min(shown.height, screenHeight))
+        return false;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    const int right = std::min(x + a.width, screenWidth) - 10;
+    const int bottom = std::min(y + a.height, screenHeight) - 5;
+    const int left = std::max(x, 0) + 2, top = std::max(y, 0) + 2;
+    if (right < left || bottom < top)
+        return false;
+    const int points[][2] = {
+        {left, top}, {right, top}, {left, bottom}, {right, bottom}, {(left + right) / 2, (top + bottom) / 2}};
+    for (const auto &p : points)
+        if (!pictureAt(display, p[0], p[1], shown.bits))
+            return false;
+    return true;
+}
+
+std::string windowName(Display *display, Window window)
+{
+    char *name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) && name)
+        text = name;
+    if (name)
+        XFree(name);
+    return text;
+}
+
+void sendKey(Display *display, Window window, KeySym key)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, 0);
+    XSync(display, False);
+}
+
+// Runs one viewer on picture (in dir, as image.bmp for ours) until the
+// picture is on the screen, then kills it.
+bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Shown &shown,
+               Run *run)
+{
+    const std::string path = dir + "/image.bmp";
+    const std::string size = std::to_string(std::min(shown.width, DisplayWidth(display, 0))) +
+                             "x" + std::to_string(std::min(shown.height, DisplayHeight(display, 0)));
+    std::vector<std::string> args;
+    switch (viewer) {
+    case ours:
+        args = {programDir() + "/ravelinth_timed"};
+        break;
+    case feh:
+        args = {"feh", path};
+        break;
+    case nsxiv:
+        // At 100 %, without its status bar, in a window of the picture's size.
+        args = {"nsxiv", "-b", "-z", "100", "-g", size, path};
+        break;
+    default:
+        return false;
+    }
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    int stamps[2];
+    if (pipe(stamps) != 0)
+        return false;
+    fcntl(stamps[0], F_SETFL, O_NONBLOCK);
+    XSync(display, True);
+
+    cpu_set_t all, first;
+    CPU_ZERO(&all);
+    CPU_ZERO(&first);
+    sched_getaffinity(0, sizeof all, &all);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < viewerCpus; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &first);
+            ++n;
+        }
+    const int64_t start = nowNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sched_setaffinity(0, sizeof first, &first);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(viewer == ours ? stamps[1] : null, 2);
+        close(stamps[0]);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(stamps[1]);
+    if (pid < 0) {
+        close(stamps[0]);
+        return false;
+    }
+
+    std::string text;
+    auto drain = [&] {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(stamps[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, size_t(n));
+    };
+    Window shownIn = 0;
+    int64_t waited = 0;
+    int64_t end = 0;
+    while (nowNs() - start < int64_t(timeoutMs) * 1000000) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify)
+                continue;
+            const Window w = event.xmap.window;
+            if (viewer == ours && windowName(display, w) == "Start FullScreen?") {
+                const int64_t mapped = nowNs();
+                run->questionMappedMs = double(mapped - start) / 1e6;
+                sendKey(display, w, XK_n);
+                waited = nowNs() - mapped;
+            } else {
+                shownIn = w;
+            }
+        }
+        if (shownIn && showsPicture(display, shownIn, shown)) {
+            end = nowNs();
+            break;
+        }
+        drain();
+        usleep(500);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    fcntl(stamps[0], F_SETFL, 0);
+    drain();
+    close(stamps[0]);
+    XSync(display, True);
+
+    run->peakKb = usage.ru_maxrss;
+    run->shown = end != 0;
+    run->waitedMs = double(waited) / 1e6;
+    run->ms = double(end - start - waited) / 1e6;
+    std::istringstream lines(text);
+    std::string name;
+    long long ns;
+    while (lines >> name >> ns)
+        run->stamps[name].push_back(double(ns - start) / 1e6);
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string format(const char *pattern, double value)
+{
+    char text[64];
+    snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string label(const Shown &s)
+{
+    return std::to_string(s.bits) + "-bit " + (s.bits == 8 ? "grey " : "") +
+           std::to_string(s.width) + " x " + std::to_string(s.height);
+}
+
+// Our split of one run, in ms, each step from the stamps: what came before
+// the question, the question until it was mapped and after it was answered,
+// the load, and from the later of the question and the load to the picture.
+struct Split {
+    double linked, glutInit, toQuestion, questionShown, closing, load, window, firstDraw, frames,
+        toPicture;
+};
+
+double first(const Run &run, const char *name)
+{
+    const auto it = run.stamps.find(name);
+    return it == run.stamps.end() || it->second.empty() ? -1 : it->second.front();
+}
+
+Split splitOf(const Run &run)
+{
+    Split s{};
+    s.linked = first(run, "linked");
+    s.glutInit = first(run, "glutInit-end") - first(run, "glutInit");
+    s.toQuestion = first(run, "question");
+    s.questionShown = run.questionMappedMs - first(run, "question");
+    // After the answer: the stamps past it are moved back by the wait.
+    const double answered = run.questionMappedMs + run.waitedMs;
+    s.closing = first(run, "question-end") - answered;
+    s.load = first(run, "load-end") - first(run, "load");
+    const double created = first(run, "glutCreateWindow-end");
+    s.window = created >= 0 ? created - first(run, "glutCreateWindow") : 0;
+    const double from = std::max(first(run, "question-end"), first(run, "load-end"));
+    const double draw = first(run, "draw");
+    s.firstDraw = draw >= 0 ? draw - from : 0;
+    const auto swaps = run.stamps.find("swap-end");
+    s.frames = 0;
+    const double end = run.ms + run.waitedMs;
+    if (swaps != run.stamps.end())
+        for (double t : swaps->second)
+            s.frames += t <= end ? 1 : 0;
+    s.toPicture = end - from;
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int rounds = 9;
+    int arg = 1;
+    if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
+        rounds = atoi(argv[2]);
+        arg = 3;
+    }
+    if (argc - arg != 2 || rounds < 1) {
+        fprintf(stderr, "usage: %s [--rounds N] WORKDIR RESULTDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string work = argv[arg], results = argv[arg + 1];
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+
+    const int count = int(sizeof pictures / sizeof pictures[0]);
+    std::vector<std::string> dirs;
+    for (int p = 0; p < count; ++p) {
+        dirs.push_back(work + "/view-" + std::to_string(p));
+        const std::string mk = "mkdir -p '" + dirs.back() + "'";
+        if (system(mk.c_str()) != 0 ||
+            !writePicture(dirs.back() + "/image.bmp", pictures[p].width, pictures[p].height,
+                          pictures[p].bits)) {
+            fprintf(stderr, "cannot write %s\n", dirs.back().c_str());
+            return 1;
+        }
+    }
+    const std::string baseDir = work + "/view-baseline";
+    const std::string mk = "mkdir -p '" + baseDir + "'";
+    if (system(mk.c_str()) != 0 ||
+        !writePicture(baseDir + "/image.bmp", baseline.width, baseline.height, baseline.bits))
+        return 1;
+
+    // runs[picture][viewer]; the first round warms the caches and is not kept.
+    std::vector<std::vector<std::vector<Run>>> runs(static_cast<size_t>(count));
+    for (auto &perPicture : runs)
+        perPicture.resize(viewerCount);
+    std::vector<Run> baseRuns;
+    bool allShown = true;
+    for (int round = 0; round <= rounds; ++round) {
+        fprintf(stderr, "round %d%s:", round, round == 0 ? " (warm-up)" : "");
+        for (int p = 0; p < count; ++p)
+            for (int k = 0; k < viewerCount; ++k) {
+                const Viewer v = Viewer((k + round + p) % viewerCount);
+                Run run;
+                if (!runViewer(display, v, dirs[size_t(p)], pictures[p], &run))
+                    return 1;
+                fprintf(stderr, " %s %.0f", viewerNames[v], run.shown ? run.ms : -1.0);
+                if (!run.shown) {
+                    fprintf(stderr, " (not shown in %d s)", timeoutMs / 1000);
+                    allShown = false;
+                }
+                if (round > 0 && run.shown)
+                    runs[size_t(p)][size_t(v)].push_back(run);
+            }
+        Run run;
+        if (!runViewer(display, ours, baseDir, baseline, &run))
+            return 1;
+        if (round > 0 && run.shown)
+            baseRuns.push_back(run);
+        fprintf(stderr, "\n");
+    }
+    XCloseDisplay(display);
+
+    auto ms = [](const std::vector<Run> &list) {
+        std::vector<double> v;
+        for (const Run &r : list)
+            v.push_back(r.ms);
+        return median(v);
+    };
+    auto mib = [](const std::vector<Run> &list) {
+        std::vector<double> v;
+        for (const Run &r : list)
+            v.push_back(double(r.peakKb) / 1024.0);
+        return median(v);
+    };
+    std::ostringstream out;
+    out << "Time from exec to the picture in the window (question's waiting time left out) and "
+           "peak RSS; medians of "
+        << rounds << " alternating rounds after a warm-up round, each viewer on the same "
+        << viewerCpus << " CPUs, Xvfb " << screenWidth << " x " << screenHeight << " x 24.\n\n";
+    out << "| picture | Ravelinth | feh | nsxiv | Ravelinth / feh |\n|---|---|---|---|---|\n";
+    for (int p = 0; p < count; ++p) {
+        out << "| " << label(pictures[p]);
+        for (int v = 0; v < viewerCount; ++v) {
+            const auto &list = runs[size_t(p)][size_t(v)];
+            if (list.empty())
+                out << " | not shown";
+            else
+                out << " | " << format("%.0f ms", ms(list)) << " (" << format("%.0f MiB", mib(list))
+                    << ")";
+        }
+        const auto &o = runs[size_t(p)][ours], &f = runs[size_t(p)][feh];
+        out << " | "
+            << (o.empty() || f.empty() ? "-"
+                                       : format("%.2fx", ms(o) / ms(f)) + " time, " +
+                                             format("%.2fx", mib(o) / mib(f)) + " RSS")
+            << " |\n";
+    }
+    out << "\nOur viewer with a 64 x 64 picture (the GL program's baseline): "
+        << format("%.0f MiB", mib(baseRuns)) << " peak RSS, " << format("%.0f ms", ms(baseRuns))
+        << " to the picture.\n\n";
+
+    out << "Where our time goes, ms from exec (medians; the question's waiting time left out):\n\n";
+    out << "| picture | exec to our code (start, linking) | glutInit | to the question | "
+           "question mapped | closing it after the answer | load | window created | "
+           "question or load to first draw | frames swapped | question or load to picture | "
+           "total |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (int p = 0; p < count; ++p) {
+        const auto &list = runs[size_t(p)][ours];
+        std::vector<double> cols[11];
+        for (const Run &r : list) {
+            const Split s = splitOf(r);
+            const double values[11] = {s.linked,    s.glutInit, s.toQuestion, s.questionShown,
+                                       s.closing,   s.load,     s.window,     s.firstDraw,
+                                       s.frames,    s.toPicture, r.ms};
+            for (int c = 0; c < 11; ++c)
+                cols[c].push_back(values[c]);
+        }
+        out << "| " << label(pictures[p]);
+        for (int c = 0; c < 11; ++c)
+            out << " | " << format(c == 8 ? "%.0f" : "%.1f", median(cols[c]));
+        out << " |\n";
+    }
+
+    // The goals, each with the figure that decides it.
+    auto line = [&](bool met, const std::string &text) {
+        out << "- " << (met ? "met" : "NOT met") << ": " << text << "\n";
+    };
+    out << "\n";
+    std::vector<double> toQuestion;
+    for (const auto &perPicture : runs)
+        for (const Run &r : perPicture[ours])
+            toQuestion.push_back(r.questionMappedMs);
+    line(median(toQuestion) <= 20, "question on screen " + format("%.1f ms", median(toQuestion)) +
+                                       " after exec (goal 20 ms)");
+    const double mostOfFeh[] = {1.2, 1.3, 1.0, 1.2};
+    for (int p = 0; p < count; ++p) {
+        const auto &o = runs[size_t(p)][ours], &f = runs[size_t(p)][feh],
+                   &n = runs[size_t(p)][nsxiv];
+        if (o.empty() || f.empty() || n.empty()) {
+            line(false, label(pictures[p]) + ": a viewer never showed the picture");
+            continue;
+        }
+        const double r = ms(o) / ms(f);
+        const bool ahead = pictures[p].width >= 8192;
+        line(ahead ? r < 1.0 : r <= mostOfFeh[p],
+             label(pictures[p]) + " at " + format("%.2fx", r) + " of feh's time (goal " +
+                 (ahead ? std::string("ahead of feh") : format("%.1fx", mostOfFeh[p])) + ")");
+        line(ms(o) < ms(n), label(pictures[p]) + " " + format("%.0f ms", ms(o)) + " against nsxiv's " +
+                                format("%.0f ms", ms(n)) + " (goal: ahead)");
+        const double pixelsMiB = double(pictureStride(pictures[p].width, pictures[p].bits)) *
+                                 pictures[p].height / 1048576.0;
+        if (pictures[p].width >= 4096)
+            line(mib(o) <= 1.3 * mib(f), label(pictures[p]) + " peak RSS " +
+                                            format("%.2fx", mib(o) / mib(f)) +
+                                            " of feh's (goal 1.3x)");
+        else
+            line(mib(o) <= mib(baseRuns) + 2 * pixelsMiB,
+                 label(pictures[p]) + " peak RSS " + format("%.0f MiB", mib(o)) +
+                     " against the baseline " + format("%.0f MiB", mib(baseRuns)) +
+                     " + twice the pixels " + format("%.0f MiB", 2 * pixelsMiB));
+    }
+    printf("%s", out.str().c_str());
+    std::ofstream(results + "/view.md") << out.str();
+    return allShown ? 0 : 1;
+}

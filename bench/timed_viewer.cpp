@@ -1,0 +1,101 @@
+// The viewer as it is, with a time stamp on each step of its start: linked
+// with --wrap (bench/CMakeLists.txt), each wrapper below notes the time and
+// calls the real function. Stamps go to standard error, which the viewer
+// never writes, as "name nanoseconds" on CLOCK_MONOTONIC, the clock of
+// bench_picture that started the process. Nothing the viewer does changes.
+#include "bitmap_image.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void stamp(const char *name)
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    char line[96];
+    const int n = snprintf(line, sizeof line, "%s %lld\n", name,
+                           static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    // One write a line: stamps from two threads never mix.
+    if (n > 0 && write(2, line, size_t(n)) < 0)
+        return;
+}
+
+// The first of our code to run: the process has been loaded and linked.
+__attribute__((constructor)) void started()
+{
+    stamp("linked");
+}
+
+}  // namespace
+
+// The wrapped functions, by their linker names.
+extern "C" {
+void __real_glutInit(int *argc, char **argv);
+int __real_glutCreateWindow(const char *title);
+void __real_glutReshapeWindow(int width, int height);
+void __real_glutSwapBuffers();
+void __real_glutMainLoop();
+bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
+int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
+void __real__Z9drawImagev();
+
+void __wrap_glutInit(int *argc, char **argv)
+{
+    stamp("glutInit");
+    __real_glutInit(argc, argv);
+    stamp("glutInit-end");
+}
+
+int __wrap_glutCreateWindow(const char *title)
+{
+    stamp("glutCreateWindow");
+    const int window = __real_glutCreateWindow(title);
+    stamp("glutCreateWindow-end");
+    return window;
+}
+
+void __wrap_glutReshapeWindow(int width, int height)
+{
+    stamp("glutReshapeWindow");
+    __real_glutReshapeWindow(width, height);
+}
+
+void __wrap_glutSwapBuffers()
+{
+    __real_glutSwapBuffers();
+    stamp("swap-end");
+}
+
+void __wrap_glutMainLoop()
+{
+    stamp("glutMainLoop");
+    __real_glutMainLoop();
+}
+
+bool __wrap__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text)
+{
+    stamp("question");
+    const bool yes = __real__Z8askYesNoPKcS0_S0_(displayName, caption, text);
+    stamp("question-end");
+    return yes;
+}
+
+int __wrap__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image)
+{
+    stamp("load");
+    const int result = __real__Z10loadBitmapPKcP11BitmapImage(path, image);
+    stamp("load-end");
+    return result;
+}
+
+void __wrap__Z9drawImagev()
+{
+    stamp("draw");
+    __real__Z9drawImagev();
+}
+}

@@ -80,5 +80,10 @@ bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t size, co
     // pipes and devices are read in order through the stream.
     if (workers <= 1 || streamBytesFrom(file, offset) < 0)
         return readPixels(file, pixels, size, rows, chunk);
-    return readPixelsParallel(file, offset, pixels, size, rows, chunk, workers);
+    // In pieces of pixelChunk even where one read would do (8-bit data): a
+    // piece's pages are still in the cache when the read overwrites their
+    // zeroes, which saves the workers a trip to memory they all share
+    // (8-bit 8192 x 8192 on 8 workers: 18 ms in pieces, 21 ms whole).
+    return readPixelsParallel(file, offset, pixels, size, rows, std::min(chunk, pixelChunk),
+                              workers);
 }

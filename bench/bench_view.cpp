@@ -43,8 +43,12 @@ const Shown pictures[] = {{1920, 1080, 24}, {4096, 4096, 24}, {8192, 8192, 24}, 
 // no pixels, the GL program's own baseline.
 const Shown baseline = {64, 64, 24};
 
-enum Viewer { ours, feh, nsxiv, viewerCount };
-const char *const viewerNames[viewerCount] = {"Ravelinth", "feh", "nsxiv"};
+// Ours twice: answered the moment the question is mapped, and after half a
+// second of reading it, as a quick user would; its waiting time is left out
+// of both, so the second shows what start-up does while the user reads.
+enum Viewer { ours, oursReading, feh, nsxiv, viewerCount };
+const char *const viewerNames[viewerCount] = {"Ravelinth", "Ravelinth, reading", "feh", "nsxiv"};
+const int64_t readingNs = 500 * 1000000LL;
 const int viewerCpus = 4;
 const int timeoutMs = 30000;
 
@@ -140,8 +144,11 @@ bool showsPicture(Display *display, Window window, const Shown &shown)
     const int left = std::max(x, 0) + 2, top = std::max(y, 0) + 2;
     if (right < left || bottom < top)
         return false;
-    const int points[][2] = {
-        {left, top}, {right, top}, {left, bottom}, {right, bottom}, {(left + right) / 2, (top + bottom) / 2}};
+    const int points[][2] = {{left, top},
+                             {right, top},
+                             {left, bottom},
+                             {right, bottom},
+                             {(left + right) / 2, (top + bottom) / 2}};
     for (const auto &p : points)
         if (!pictureAt(display, p[0], p[1], shown.bits))
             return false;
@@ -173,11 +180,13 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
                Run *run)
 {
     const std::string path = dir + "/image.bmp";
-    const std::string size = std::to_string(std::min(shown.width, DisplayWidth(display, 0))) +
-                             "x" + std::to_string(std::min(shown.height, DisplayHeight(display, 0)));
+    const std::string size = std::to_string(std::min(shown.width, DisplayWidth(display, 0))) + "x" +
+                             std::to_string(std::min(shown.height, DisplayHeight(display, 0)));
     std::vector<std::string> args;
+    const bool asks = viewer == ours || viewer == oursReading;
     switch (viewer) {
     case ours:
+    case oursReading:
         args = {programDir() + "/ravelinth_timed"};
         break;
     case feh:
@@ -216,7 +225,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         sched_setaffinity(0, sizeof first, &first);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        dup2(viewer == ours ? stamps[1] : null, 2);
+        dup2(asks ? stamps[1] : null, 2);
         close(stamps[0]);
         if (chdir(dir.c_str()) != 0)
             _exit(127);
@@ -236,8 +245,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         while ((n = read(stamps[0], buffer, sizeof buffer)) > 0)
             text.append(buffer, size_t(n));
     };
-    Window shownIn = 0;
-    int64_t waited = 0;
+    Window shownIn = 0, box = 0;
+    int64_t waited = 0, mapped = 0;
     int64_t end = 0;
     while (nowNs() - start < int64_t(timeoutMs) * 1000000) {
         while (XPending(display)) {
@@ -246,14 +255,17 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
             if (event.type != MapNotify)
                 continue;
             const Window w = event.xmap.window;
-            if (viewer == ours && windowName(display, w) == "Start FullScreen?") {
-                const int64_t mapped = nowNs();
+            if (asks && !box && windowName(display, w) == "Start FullScreen?") {
+                mapped = nowNs();
                 run->questionMappedMs = double(mapped - start) / 1e6;
-                sendKey(display, w, XK_n);
-                waited = nowNs() - mapped;
+                box = w;
             } else {
                 shownIn = w;
             }
+        }
+        if (box && waited == 0 && nowNs() - mapped >= (viewer == oursReading ? readingNs : 0)) {
+            sendKey(display, box, XK_n);
+            waited = nowNs() - mapped;
         }
         if (shownIn && showsPicture(display, shownIn, shown)) {
             end = nowNs();
@@ -373,9 +385,8 @@ int main(int argc, char **argv)
     for (int p = 0; p < count; ++p) {
         dirs.push_back(work + "/view-" + std::to_string(p));
         const std::string mk = "mkdir -p '" + dirs.back() + "'";
-        if (system(mk.c_str()) != 0 ||
-            !writePicture(dirs.back() + "/image.bmp", pictures[p].width, pictures[p].height,
-                          pictures[p].bits)) {
+        if (system(mk.c_str()) != 0 || !writePicture(dirs.back() + "/image.bmp", pictures[p].width,
+                                                     pictures[p].height, pictures[p].bits)) {
             fprintf(stderr, "cannot write %s\n", dirs.back().c_str());
             return 1;
         }
@@ -434,7 +445,9 @@ int main(int argc, char **argv)
            "peak RSS; medians of "
         << rounds << " alternating rounds after a warm-up round, each viewer on the same "
         << viewerCpus << " CPUs, Xvfb " << screenWidth << " x " << screenHeight << " x 24.\n\n";
-    out << "| picture | Ravelinth | feh | nsxiv | Ravelinth / feh |\n|---|---|---|---|---|\n";
+    out << "| picture | Ravelinth, answered at once | Ravelinth, answered after 0.5 s | feh | "
+           "nsxiv |"
+           " Ravelinth at once / feh | after 0.5 s / feh |\n|---|---|---|---|---|---|---|\n";
     for (int p = 0; p < count; ++p) {
         out << "| " << label(pictures[p]);
         for (int v = 0; v < viewerCount; ++v) {
@@ -445,38 +458,42 @@ int main(int argc, char **argv)
                 out << " | " << format("%.0f ms", ms(list)) << " (" << format("%.0f MiB", mib(list))
                     << ")";
         }
-        const auto &o = runs[size_t(p)][ours], &f = runs[size_t(p)][feh];
-        out << " | "
-            << (o.empty() || f.empty() ? "-"
-                                       : format("%.2fx", ms(o) / ms(f)) + " time, " +
-                                             format("%.2fx", mib(o) / mib(f)) + " RSS")
-            << " |\n";
+        const auto &f = runs[size_t(p)][feh];
+        for (Viewer v : {ours, oursReading}) {
+            const auto &o = runs[size_t(p)][v];
+            out << " | "
+                << (o.empty() || f.empty() ? "-"
+                                           : format("%.2fx", ms(o) / ms(f)) + " time, " +
+                                                 format("%.2fx", mib(o) / mib(f)) + " RSS");
+        }
+        out << " |\n";
     }
     out << "\nOur viewer with a 64 x 64 picture (the GL program's baseline): "
         << format("%.0f MiB", mib(baseRuns)) << " peak RSS, " << format("%.0f ms", ms(baseRuns))
         << " to the picture.\n\n";
 
     out << "Where our time goes, ms from exec (medians; the question's waiting time left out):\n\n";
-    out << "| picture | exec to our code (start, linking) | glutInit | to the question | "
+    out << "| picture, answered | exec to our code (start, linking) | glutInit | to the question | "
            "question mapped | closing it after the answer | load | window created | "
            "question or load to first draw | frames swapped | question or load to picture | "
            "total |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-    for (int p = 0; p < count; ++p) {
-        const auto &list = runs[size_t(p)][ours];
-        std::vector<double> cols[11];
-        for (const Run &r : list) {
-            const Split s = splitOf(r);
-            const double values[11] = {s.linked,    s.glutInit, s.toQuestion, s.questionShown,
-                                       s.closing,   s.load,     s.window,     s.firstDraw,
-                                       s.frames,    s.toPicture, r.ms};
+    for (Viewer v : {ours, oursReading})
+        for (int p = 0; p < count; ++p) {
+            const auto &list = runs[size_t(p)][v];
+            std::vector<double> cols[11];
+            for (const Run &r : list) {
+                const Split s = splitOf(r);
+                const double values[11] = {s.linked,  s.glutInit,  s.toQuestion, s.questionShown,
+                                           s.closing, s.load,      s.window,     s.firstDraw,
+                                           s.frames,  s.toPicture, r.ms};
+                for (int c = 0; c < 11; ++c)
+                    cols[c].push_back(values[c]);
+            }
+            out << "| " << label(pictures[p]) << (v == ours ? ", at once" : ", after 0.5 s");
             for (int c = 0; c < 11; ++c)
-                cols[c].push_back(values[c]);
+                out << " | " << format(c == 8 ? "%.0f" : "%.1f", median(cols[c]));
+            out << " |\n";
         }
-        out << "| " << label(pictures[p]);
-        for (int c = 0; c < 11; ++c)
-            out << " | " << format(c == 8 ? "%.0f" : "%.1f", median(cols[c]));
-        out << " |\n";
-    }
 
     // The goals, each with the figure that decides it.
     auto line = [&](bool met, const std::string &text) {
@@ -490,32 +507,37 @@ int main(int argc, char **argv)
     line(median(toQuestion) <= 20, "question on screen " + format("%.1f ms", median(toQuestion)) +
                                        " after exec (goal 20 ms)");
     const double mostOfFeh[] = {1.2, 1.3, 1.0, 1.2};
-    for (int p = 0; p < count; ++p) {
-        const auto &o = runs[size_t(p)][ours], &f = runs[size_t(p)][feh],
-                   &n = runs[size_t(p)][nsxiv];
-        if (o.empty() || f.empty() || n.empty()) {
-            line(false, label(pictures[p]) + ": a viewer never showed the picture");
-            continue;
+    for (Viewer v : {ours, oursReading})
+        for (int p = 0; p < count; ++p) {
+            const auto &o = runs[size_t(p)][v], &f = runs[size_t(p)][feh],
+                       &n = runs[size_t(p)][nsxiv];
+            const std::string what =
+                label(pictures[p]) + (v == ours ? ", answered at once" : ", answered after 0.5 s");
+            if (o.empty() || f.empty() || n.empty()) {
+                line(false, what + ": a viewer never showed the picture");
+                continue;
+            }
+            const double r = ms(o) / ms(f);
+            const bool ahead = pictures[p].width >= 8192;
+            line(ahead ? r < 1.0 : r <= mostOfFeh[p],
+                 what + " at " + format("%.2fx", r) + " of feh's time (goal " +
+                     (ahead ? std::string("ahead of feh") : format("%.1fx", mostOfFeh[p])) + ")");
+            line(ms(o) < ms(n), what + " " + format("%.0f ms", ms(o)) + " against nsxiv's " +
+                                    format("%.0f ms", ms(n)) + " (goal: ahead)");
+            if (v != ours)
+                continue;
+            const double pixelsMiB = double(pictureStride(pictures[p].width, pictures[p].bits)) *
+                                     pictures[p].height / 1048576.0;
+            if (pictures[p].width >= 4096)
+                line(mib(o) <= 1.3 * mib(f), label(pictures[p]) + " peak RSS " +
+                                                 format("%.2fx", mib(o) / mib(f)) +
+                                                 " of feh's (goal 1.3x)");
+            else
+                line(mib(o) <= mib(baseRuns) + 2 * pixelsMiB,
+                     label(pictures[p]) + " peak RSS " + format("%.0f MiB", mib(o)) +
+                         " against the baseline " + format("%.0f MiB", mib(baseRuns)) +
+                         " + twice the pixels " + format("%.0f MiB", 2 * pixelsMiB));
         }
-        const double r = ms(o) / ms(f);
-        const bool ahead = pictures[p].width >= 8192;
-        line(ahead ? r < 1.0 : r <= mostOfFeh[p],
-             label(pictures[p]) + " at " + format("%.2fx", r) + " of feh's time (goal " +
-                 (ahead ? std::string("ahead of feh") : format("%.1fx", mostOfFeh[p])) + ")");
-        line(ms(o) < ms(n), label(pictures[p]) + " " + format("%.0f ms", ms(o)) + " against nsxiv's " +
-                                format("%.0f ms", ms(n)) + " (goal: ahead)");
-        const double pixelsMiB = double(pictureStride(pictures[p].width, pictures[p].bits)) *
-                                 pictures[p].height / 1048576.0;
-        if (pictures[p].width >= 4096)
-            line(mib(o) <= 1.3 * mib(f), label(pictures[p]) + " peak RSS " +
-                                            format("%.2fx", mib(o) / mib(f)) +
-                                            " of feh's (goal 1.3x)");
-        else
-            line(mib(o) <= mib(baseRuns) + 2 * pixelsMiB,
-                 label(pictures[p]) + " peak RSS " + format("%.0f MiB", mib(o)) +
-                     " against the baseline " + format("%.0f MiB", mib(baseRuns)) +
-                     " + twice the pixels " + format("%.0f MiB", 2 * pixelsMiB));
-    }
     printf("%s", out.str().c_str());
     std::ofstream(results + "/view.md") << out.str();
     return allShown ? 0 : 1;

@@ -316,13 +316,19 @@ std::string label(const Shown &s)
            std::to_string(s.width) + " x " + std::to_string(s.height);
 }
 
-// Our split of one run, in ms, each step from the stamps: what came before
-// the question, the question until it was mapped and after it was answered,
-// the load, and from the later of the question and the load to the picture.
-struct Split {
-    double linked, glutInit, toQuestion, questionShown, closing, load, window, firstDraw, frames,
-        toPicture;
-};
+// Our split of one run, in ms: the steps of start-up from the stamps, the
+// question's appearance and answer from what this harness saw.
+const int splitColumns = 10;
+const char *const splitHeads[splitColumns] = {"exec to our code (start, linking)",
+                                              "question on screen, from exec",
+                                              "glutInit",
+                                              "load",
+                                              "answer to GL window",
+                                              "GL window created",
+                                              "to the first draw",
+                                              "first draw to picture",
+                                              "frames swapped",
+                                              "total"};
 
 double first(const Run &run, const char *name)
 {
@@ -330,30 +336,29 @@ double first(const Run &run, const char *name)
     return it == run.stamps.end() || it->second.empty() ? -1 : it->second.front();
 }
 
-Split splitOf(const Run &run)
+// The stamps past the answer are moved back by the wait, which is left out.
+void splitOf(const Run &run, double *columns)
 {
-    Split s{};
-    s.linked = first(run, "linked");
-    s.glutInit = first(run, "glutInit-end") - first(run, "glutInit");
-    s.toQuestion = first(run, "question");
-    s.questionShown = run.questionMappedMs - first(run, "question");
-    // After the answer: the stamps past it are moved back by the wait.
     const double answered = run.questionMappedMs + run.waitedMs;
-    s.closing = first(run, "question-end") - answered;
-    s.load = first(run, "load-end") - first(run, "load");
-    const double created = first(run, "glutCreateWindow-end");
-    s.window = created >= 0 ? created - first(run, "glutCreateWindow") : 0;
-    const double from = std::max(first(run, "question-end"), first(run, "load-end"));
-    const double draw = first(run, "draw");
-    s.firstDraw = draw >= 0 ? draw - from : 0;
-    const auto swaps = run.stamps.find("swap-end");
-    s.frames = 0;
+    const double created = first(run, "glutCreateWindow"), draw = first(run, "draw");
     const double end = run.ms + run.waitedMs;
+    const auto swaps = run.stamps.find("swap-end");
+    double frames = 0;
     if (swaps != run.stamps.end())
         for (double t : swaps->second)
-            s.frames += t <= end ? 1 : 0;
-    s.toPicture = end - from;
-    return s;
+            frames += t <= end ? 1 : 0;
+    const double values[splitColumns] = {first(run, "linked"),
+                                         run.questionMappedMs,
+                                         first(run, "glutInit-end") - first(run, "glutInit"),
+                                         first(run, "load-end") - first(run, "load"),
+                                         created - answered,
+                                         first(run, "glutCreateWindow-end") - created,
+                                         draw - first(run, "glutCreateWindow-end"),
+                                         end - draw,
+                                         frames,
+                                         run.ms};
+    for (int c = 0; c < splitColumns; ++c)
+        columns[c] = values[c];
 }
 
 }  // namespace
@@ -473,25 +478,25 @@ int main(int argc, char **argv)
         << " to the picture.\n\n";
 
     out << "Where our time goes, ms from exec (medians; the question's waiting time left out):\n\n";
-    out << "| picture, answered | exec to our code (start, linking) | glutInit | to the question | "
-           "question mapped | closing it after the answer | load | window created | "
-           "question or load to first draw | frames swapped | question or load to picture | "
-           "total |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    out << "| picture, answered";
+    for (const char *head : splitHeads)
+        out << " | " << head;
+    out << " |\n|---";
+    for (int c = 0; c < splitColumns; ++c)
+        out << "|---";
+    out << "|\n";
     for (Viewer v : {ours, oursReading})
         for (int p = 0; p < count; ++p) {
-            const auto &list = runs[size_t(p)][v];
-            std::vector<double> cols[11];
-            for (const Run &r : list) {
-                const Split s = splitOf(r);
-                const double values[11] = {s.linked,  s.glutInit,  s.toQuestion, s.questionShown,
-                                           s.closing, s.load,      s.window,     s.firstDraw,
-                                           s.frames,  s.toPicture, r.ms};
-                for (int c = 0; c < 11; ++c)
+            std::vector<double> cols[splitColumns];
+            for (const Run &r : runs[size_t(p)][v]) {
+                double values[splitColumns];
+                splitOf(r, values);
+                for (int c = 0; c < splitColumns; ++c)
                     cols[c].push_back(values[c]);
             }
             out << "| " << label(pictures[p]) << (v == ours ? ", at once" : ", after 0.5 s");
-            for (int c = 0; c < 11; ++c)
-                out << " | " << format(c == 8 ? "%.0f" : "%.1f", median(cols[c]));
+            for (int c = 0; c < splitColumns; ++c)
+                out << " | " << format(c == splitColumns - 2 ? "%.0f" : "%.1f", median(cols[c]));
             out << " |\n";
         }
 

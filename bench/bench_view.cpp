@@ -7,8 +7,11 @@
 // time is left out of its figures.
 //
 //   bench_view [--rounds N] WORKDIR RESULTDIR
+//   bench_view --profile PERFDATA WORKDIR
 //
-// RESULTDIR receives view.md (both tables and the goals).
+// RESULTDIR receives view.md (both tables and the goals). --profile instead
+// runs our viewer once on the 24-bit 4096 x 4096 picture under perf record,
+// ended by ESC once the picture is shown, and writes its samples to PERFDATA.
 #include "picture.h"
 
 #include <X11/Xlib.h>
@@ -177,7 +180,7 @@ void sendKey(Display *display, Window window, KeySym key)
 // Runs one viewer on picture (in dir, as image.bmp for ours) until the
 // picture is on the screen, then kills it.
 bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Shown &shown,
-               Run *run)
+               Run *run, const char *profile = nullptr)
 {
     const std::string path = dir + "/image.bmp";
     const std::string size = std::to_string(std::min(shown.width, DisplayWidth(display, 0))) + "x" +
@@ -188,6 +191,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     case ours:
     case oursReading:
         args = {programDir() + "/ravelinth_timed"};
+        if (profile)
+            args.insert(args.begin(), {"perf", "record", "-q", "-g", "-o", profile, "--"});
         break;
     case feh:
         args = {"feh", path};
@@ -274,7 +279,11 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         drain();
         usleep(500);
     }
-    kill(pid, SIGKILL);
+    // perf must end on its own to write its samples: ESC ends the viewer.
+    if (profile && shownIn && end)
+        sendKey(display, shownIn, XK_Escape);
+    else
+        kill(pid, SIGKILL);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -367,12 +376,32 @@ int main(int argc, char **argv)
 {
     int rounds = 9;
     int arg = 1;
+    const char *profile = nullptr;
+    if (argc == 4 && strcmp(argv[1], "--profile") == 0) {
+        profile = argv[2];
+        Display *display = XOpenDisplay(nullptr);
+        if (!display)
+            return 1;
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        const std::string dir = std::string(argv[3]) + "/view-profile";
+        const std::string mk = "mkdir -p '" + dir + "'";
+        const Shown &shown = pictures[1];
+        if (system(mk.c_str()) != 0 ||
+            !writePicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
+            return 1;
+        Run run;
+        const bool ran = runViewer(display, ours, dir, shown, &run, profile);
+        XCloseDisplay(display);
+        return ran && run.shown ? 0 : 1;
+    }
     if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
         rounds = atoi(argv[2]);
         arg = 3;
     }
     if (argc - arg != 2 || rounds < 1) {
-        fprintf(stderr, "usage: %s [--rounds N] WORKDIR RESULTDIR\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR\n",
+                argv[0], argv[0]);
         return 2;
     }
     const std::string work = argv[arg], results = argv[arg + 1];

@@ -25,6 +25,24 @@ echo
 echo "== Time to the picture and peak RSS against feh and nsxiv under Xvfb"
 bench/with_xvfb.sh 4200x4200x24 "$bin/bench_view" "$work" "$results"
 echo
+# One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
+profile=$results/profile.txt
+rm -f "$profile"
+if perf record -q -o "$results/probe.data" true 2>/dev/null &&
+    bench/with_xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$results/perf.data" "$work"; then
+  {
+    echo "perf record -g of one run of ours on 24-bit 4096 x 4096, from exec to the picture:"
+    echo
+    echo '```'
+    perf report -i "$results/perf.data" --sort dso --stdio --no-children -g none 2>/dev/null |
+      grep -v '^#' | grep -v '^$' | head -n 6
+    echo '...'
+    perf report -i "$results/perf.data" --sort sym --stdio --no-children -g none 2>/dev/null |
+      grep -v '^#' | grep -v '^$' | head -n 12
+    echo '```'
+  } >"$profile"
+  cat "$profile"
+fi
 
 cpu=$(LC_ALL=C lscpu | sed -n 's/^Model name: *//p' | head -n1)
 hypervisor=$(LC_ALL=C lscpu | sed -n 's/^Hypervisor vendor: *//p' | head -n1)
@@ -44,6 +62,10 @@ machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $syste
   echo
   echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)."
   cat "$results/view.md"
+  if [ -s "$profile" ]; then
+    echo
+    cat "$profile"
+  fi
 } >"$results/summary.md"
 
 mkdir -p docs

@@ -13,8 +13,9 @@ test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-ba
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
   "${package_packages[@]}" "${lint_packages[@]}")
 # feh and nsxiv are the viewers the time to the picture is measured against;
-# libxtst-dev answers our question with a key.
-bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv)
+# libxtst-dev answers our question with a key; linux-perf profiles one run.
+bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv
+  linux-perf)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -21,8 +21,9 @@ bool fittedWindowSize(int pictureWidth, int pictureHeight, int screenWidth, int 
 // column onto the surface's one column.
 double projectionEdge(int size);
 
-// The surface pixel on which a raster start lands under that projection: a
-// fragment is made for each pixel whose centre the picture covers.
+// The surface pixel on which a raster start lands under that projection:
+// the start in window coordinates rounded to the nearest pixel, a half
+// upwards (a start of 175 in 351 pixels is at 175.5 and lands on 176).
 int landingPixel(int size, int start);
 
 // Where a picture of the given extent starts when centred in surface,

@@ -53,7 +53,7 @@ TEST(Placement, CentredRasterInTheVisiblePart)
 }
 
 // Under the projection of size - 1 units a start x lands at x * size /
-// (size - 1), rounded to the pixel whose centre it covers; a side of one
+// (size - 1), rounded to the nearest pixel; a side of one
 // pixel maps its one column onto the surface's.
 TEST(Placement, ProjectionEdgeAndLandingPixel)
 {

@@ -7,9 +7,10 @@
 
 const int bitmapHeaderSize = 54;
 
-// Only the fields the loader uses. Width, height and depth keep only their
-// low bits, so that a malformed header cannot produce a size the record's
-// 16-bit fields would silently wrap.
+// Only the fields the loader uses. Width and height are the low 16 bits of
+// their 32-bit fields and the depth the low byte of its 16-bit one, as the
+// record stores them: a width of 65537 is 1, one of 40000 is negative, a
+// depth of 280 is 24. Files and tests rely on that; it is no accident.
 struct BitmapHeader {
     uint8_t signature[2];  // 0: 'B', 'M'
     uint32_t dataOffset;   // 10: bfOffBits, from the start of the file; 0 means 54

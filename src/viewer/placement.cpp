@@ -20,7 +20,7 @@ double projectionEdge(int size)
 
 int landingPixel(int size, int start)
 {
-    return int(std::ceil(double(start) * size / projectionEdge(size) - 0.5));
+    return int(std::floor(double(start) * size / projectionEdge(size) + 0.5));
 }
 
 int32_t centredStart(int surface, int extent)

@@ -63,7 +63,8 @@ TEST(Placement, ProjectionEdgeAndLandingPixel)
         int start, pixel;
     } cases[] = {
         {350, 349.0, 125, 125},                  // 125.36: still pixel 125
-        {640, 639.0, 320, 321},                  // 320.5 covers the centre of pixel 321
+        {640, 639.0, 320, 321},                  // 320.5008
+        {351, 350.0, 175, 176},                  // exactly 175.5: a half rounds up
         {1024, 1023.0, 0, 0},   {2, 1.0, 1, 2},  // a 2-pixel surface: a start of 1 is past it
         {1, 1.0, 0, 0},                          // a side of 1: not 0, which GL refuses
     };

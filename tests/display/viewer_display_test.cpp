@@ -73,49 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
 
 // Every resize re-centres the picture, cuts it at the top and right when the
-// window is smaller, and brings it back to the centre when it grows again.
+// window is smaller, and brings it back to the centre when it grows again. A
+// side of one pixel lands where the projection puts it at every size too.
 TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 {
-    // Odd sides, so that halving the difference instead of each side shows.
-    const Picture picture = patternPicture(101, 61, 24);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 101, 61, 10000));
-    expectFrameSoon(display, window, picture);
-
-    const struct {
+    struct Size {
         int width, height;
-    } sizes[] = {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}};
-    for (const auto &size : sizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
-        XSync(display, False);
-        ASSERT_TRUE(waitForSize(display, window, size.width, size.height, 10000));
-        expectFrameSoon(display, window, picture);
-    }
-    quitWithEscape(window, false);
-}
-
-// A picture one pixel wide or tall, in a window grown past it and shrunk
-// back: it lands where the projection puts it at every size.
-TEST_F(ViewerOnXvfb, OnePixelSideFollowsEveryResize)
-{
+    };
     const struct {
         int width, height, bits;
-    } pictures[] = {{1, 61, 24}, {61, 1, 8}};
-    for (const auto &p : pictures) {
-        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
-        const Picture picture = patternPicture(p.width, p.height, p.bits);
+        std::vector<Size> sizes;
+    } runs[] = {
+        // Odd sides, so that halving the difference instead of each side shows.
+        {101, 61, 24, {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}}},
+        {1, 61, 24, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {1, 61}}},
+        {61, 1, 8, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {61, 1}}},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const Picture picture = patternPicture(r.width, r.height, r.bits);
         ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
         const Window window = launch();
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(waitForSize(display, window, p.width, p.height, 10000));
+        ASSERT_TRUE(waitForSize(display, window, r.width, r.height, 10000));
         expectFrameSoon(display, window, picture);
-        const struct {
-            int width, height;
-        } sizes[] = {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {p.width, p.height}};
-        for (const auto &size : sizes) {
+        for (const Size &size : r.sizes) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
             XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
             XSync(display, False);

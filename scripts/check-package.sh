@@ -141,7 +141,8 @@ for p in ravelinth $pulled; do
 done
 for path in /usr/bin/ravelinth "$man_page" /usr/share/doc/ravelinth /usr/bin/ravelinth-open \
   "$open_page" /usr/share/applications/ravelinth.desktop \
-  /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256,scalable}/apps/ravelinth.*; do
+  /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/ravelinth.png \
+  /usr/share/icons/hicolor/scalable/apps/ravelinth.svg; do
   [ ! -e "$path" ] || fail "$path is still there after removing the package"
 done
 echo "check-package: installed, ran, found its manual page, removed${pulled:+ with $pulled}"

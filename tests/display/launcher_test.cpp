@@ -46,14 +46,13 @@ pid_t childOf(pid_t parent)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const std::string stat = readWholeFile("/proc/" + name + "/stat");
-        // pid (comm) state ppid ...; comm may hold spaces and parentheses.
+        // "pid (comm) S ppid ...": comm may hold spaces and parentheses, the state is one
+        // character.
         const size_t end = stat.rfind(')');
-        if (end == std::string::npos)
+        if (end == std::string::npos || stat.size() < end + 4)
             continue;
-        char state = 0;
-        int ppid = 0;
-        if (sscanf(stat.c_str() + end + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
-            found = pid_t(atoi(name.c_str()));
+        if (strtol(stat.c_str() + end + 4, nullptr, 10) == long(parent))
+            found = pid_t(strtol(name.c_str(), nullptr, 10));
     }
     return found;
 }
@@ -153,8 +152,8 @@ protected:
         if (HasFatalFailure())
             return 0;
         const Window box = waitForQuestion(display, 15000);
-        EXPECT_NE(box, 0u) << "no window titled " << questionTitle << "; stderr: "
-                           << viewerStderr(run);
+        EXPECT_NE(box, 0u) << "no window titled " << questionTitle
+                           << "; stderr: " << viewerStderr(run);
         if (!box)
             return 0;
         expectFolderWhileRunning(target);
@@ -230,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "../pictures/holiday.bmp", false, false},
         NameCase{"absolute", "pictures/holiday.bmp", nullptr, "elsewhere", "pictures/holiday.bmp",
                  true, false},
-        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false,
-                 false},
+        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false},
         NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
@@ -299,9 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"sigterm", Ending::Signal, SIGTERM, 128 + SIGTERM},
                       EndingCase{"sigint", Ending::Signal, SIGINT, 128 + SIGINT},
                       EndingCase{"sighup", Ending::Signal, SIGHUP, 128 + SIGHUP}),
-    [](const ::testing::TestParamInfo<EndingCase> &info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char *name;
@@ -333,8 +329,13 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
             const std::string copy = dir + "/ravelinth-open";
             ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
             ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-            argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                    "env",     "TMPDIR=" + tmp,  copy};
+            argv = {"setpriv",
+                    "--reuid=nobody",
+                    "--regid=nogroup",
+                    "--clear-groups",
+                    "env",
+                    "TMPDIR=" + tmp,
+                    copy};
         }
     } else if (c.danglingLink) {
         ASSERT_EQ(symlink(c.danglingLink, (dir + "/" + c.args[0]).c_str()), 0);
@@ -356,20 +357,29 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
 INSTANTIATE_TEST_SUITE_P(
     Files, Refuses,
     ::testing::Values(
-        RefusedCase{"missing", {"holiday.bmp"}, nullptr, false,
+        RefusedCase{"missing",
+                    {"holiday.bmp"},
+                    nullptr,
+                    false,
                     "ravelinth-open: holiday.bmp: No such file or directory"},
-        RefusedCase{"missing_with_options", {"-display", ":0"}, nullptr, false,
+        RefusedCase{"missing_with_options",
+                    {"-display", ":0"},
+                    nullptr,
+                    false,
                     "ravelinth-open: -display: No such file or directory"},
-        RefusedCase{"dangling_link", {"gone.bmp"}, "nowhere/holiday.bmp", false,
+        RefusedCase{"dangling_link",
+                    {"gone.bmp"},
+                    "nowhere/holiday.bmp",
+                    false,
                     "ravelinth-open: gone.bmp: No such file or directory"},
-        RefusedCase{"empty_name", {""}, nullptr, false,
-                    "ravelinth-open: : No such file or directory"},
-        RefusedCase{"unreadable", {"private pic.bmp"}, nullptr, true,
+        RefusedCase{
+            "empty_name", {""}, nullptr, false, "ravelinth-open: : No such file or directory"},
+        RefusedCase{"unreadable",
+                    {"private pic.bmp"},
+                    nullptr,
+                    true,
                     "ravelinth-open: private pic.bmp: Permission denied"},
-        RefusedCase{"no_file", {}, nullptr, false,
-                    "usage: ravelinth-open FILE [GLUT options...]"}),
-    [](const ::testing::TestParamInfo<RefusedCase> &info) {
-        return std::string(info.param.name);
-    });
+        RefusedCase{"no_file", {}, nullptr, false, "usage: ravelinth-open FILE [GLUT options...]"}),
+    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, OpensName,
+    LauncherNames, OpensName,
     ::testing::Values(
         NameCase{"plain", "holiday.bmp", nullptr, "", "holiday.bmp", false, false},
         NameCase{"spaces_and_quotes", "my \"best\" holiday's  pic.bmp", nullptr, "",
@@ -291,7 +291,7 @@ TEST_P(EndsWithViewer, GivesItsStatusAndRemovesTheFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, EndsWithViewer,
+    LauncherEndings, EndsWithViewer,
     ::testing::Values(EndingCase{"escape", Ending::Escape, 0, 1},
                       EndingCase{"window_closed", Ending::CloseWindow, 0, 0},
                       EndingCase{"sigterm", Ending::Signal, SIGTERM, 128 + SIGTERM},
@@ -355,7 +355,7 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, Refuses,
+    LauncherFiles, Refuses,
     ::testing::Values(
         RefusedCase{"missing",
                     {"holiday.bmp"},

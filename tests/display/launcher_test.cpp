@@ -145,8 +145,8 @@ protected:
     }
 
     // Starts the launcher on argument, checks its folder, answers No and waits for the window.
-    Window open(const std::string &cwd, const std::vector<std::string> &args,
-                const std::string &target, const char *displayVariable = nullptr)
+    Window openWindow(const std::string &cwd, const std::vector<std::string> &args,
+                      const std::string &target, const char *displayVariable = nullptr)
     {
         startLauncher(cwd, args, displayVariable);
         if (HasFatalFailure())
@@ -204,7 +204,7 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
     const std::string cwd = *c.cwd ? dir + "/" + c.cwd : dir;
     const std::string target = c.absolute ? argument : cwd + "/" + argument;
 
-    const Window window = open(c.cwd, args, target, c.displayOption ? "" : nullptr);
+    const Window window = openWindow(c.cwd, args, target, c.displayOption ? "" : nullptr);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
     expectFrameSoon(display, window, picture);
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LauncherOnXvfb, HandsAnyReadableFileToTheViewer)
 {
     ASSERT_TRUE(writeText(dir + "/notes.bmp", "not a bitmap\n"));
-    const Window window = open("", {"notes.bmp"}, dir + "/notes.bmp");
+    const Window window = openWindow("", {"notes.bmp"}, dir + "/notes.bmp");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, 350, 350, 10000));
     expectFrameSoon(display, window, Picture{});
@@ -270,7 +270,7 @@ TEST_P(EndsWithViewer, GivesItsStatusAndRemovesTheFolder)
     const EndingCase &c = GetParam();
     const Picture picture = patternPicture(64, 48, 8);
     ASSERT_TRUE(writePicture(dir + "/grey.bmp", picture));
-    const Window window = open("", {"grey.bmp"}, dir + "/grey.bmp");
+    const Window window = openWindow("", {"grey.bmp"}, dir + "/grey.bmp");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
     expectFrameSoon(display, window, picture);

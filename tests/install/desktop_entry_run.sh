@@ -97,7 +97,7 @@ size=$(identify -format '%wx%h' "$picture")
 matched=
 for _ in $(seq 100); do
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
+  if [ "${WIDTH:-}x${HEIGHT:-}" = "$size" ]; then
     import -window "$window" "$work/shown.ppm" 2>/dev/null || true
     if [ -s "$work/shown.ppm" ] && compare -metric AE "$picture" "$work/shown.ppm" null: 2>/dev/null; then
       matched=yes

@@ -18,21 +18,24 @@ struct PixelRows {
 // between the read and the exchange.
 const int64_t pixelChunk = int64_t(256) * 1024;
 
-// Reads size bytes from file into pixels, chunk bytes at a time. Exchanges
-// the first and third byte of every pixel of rows.height rows whose three
-// bytes were read; row padding and bytes past the last row stay as read.
-// False when fewer than size bytes arrive.
-bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk);
+// Fills pixels up to size bytes from file, chunk bytes at a time, after the
+// first done bytes, which the caller has put there already. Exchanges the
+// first and third byte of every pixel of rows.height rows whose three bytes
+// are in; row padding and bytes past the last row stay as read. False when
+// fewer than size bytes arrive.
+bool readPixels(FILE *file, uint8_t *pixels, int64_t done, int64_t size, const PixelRows &rows,
+                int64_t chunk);
 
 // Exchanges every pixel not yet done whose three bytes lie below end. from
 // is where the previous call stopped, always at the first byte of a pixel
 // or of a row; returns where this call stopped.
 int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, int64_t end);
 
-// The loader's read of the size bytes of pixel data at offset of file, which
-// the stream stands at: as readPixels, and from a regular file large enough
-// to gain, on several CPUs at once with the same result (parallel_read.h).
-bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t size, const PixelRows &rows,
-                   int64_t chunk);
+// The loader's read of the pixel data at offset of file, which the stream
+// stands at after the first done bytes: as readPixels, and from a regular
+// file large enough to gain, on several CPUs at once with the same result
+// (parallel_read.h).
+bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t done, int64_t size,
+                   const PixelRows &rows, int64_t chunk);
 
 #endif

@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         perror(stream.path);
         abort();
     }
-    uint8_t *pixels = allocatePixels(size);
+    uint8_t *pixels = allocatePixels(size_t(size));
     if (!pixels)
         abort();
     const bool complete = workers == 0
-                              ? readPixels(file, pixels, size, rows, chunk)
+                              ? readPixels(file, pixels, 0, size, rows, chunk)
                               : readPixelsParallel(file, 0, pixels, size, rows, chunk, workers);
     fclose(file);
 

@@ -69,7 +69,7 @@ std::vector<uint8_t> readSequentially(const std::string &path, int64_t size, con
         return {};
     std::vector<uint8_t> out(static_cast<size_t>(size));
     const bool ok = fseek(file, long(dataOffset), SEEK_SET) == 0 &&
-                    readPixels(file, out.data(), size, rows, chunk);
+                    readPixels(file, out.data(), 0, size, rows, chunk);
     fclose(file);
     return ok ? out : std::vector<uint8_t>();
 }
@@ -213,7 +213,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
     std::vector<uint8_t> got(static_cast<size_t>(size));
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     EXPECT_TRUE(got == want);
 
@@ -221,7 +221,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fopen(shortFile.path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
-    EXPECT_FALSE(readPixelData(stream, dataOffset, got.data(), size, rows, pixelChunk));
+    EXPECT_FALSE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
 
     int ends[2];
@@ -239,7 +239,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fdopen(ends[0], "rb");
     ASSERT_NE(stream, nullptr);
     got.assign(size_t(size), 0);
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     writer.join();
     EXPECT_TRUE(got == want);

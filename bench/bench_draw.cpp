@@ -72,16 +72,17 @@ void drawOnce(Way way)
         drawImage();
         break;
     case inlineFrame:
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glLoadIdentity();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glRasterPos2i(viewer.rasterX, viewer.rasterY);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glFlush();
         glutSwapBuffers();
         break;
     case clearFrame:
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glutSwapBuffers();
         break;
@@ -165,7 +166,8 @@ int main(int argc, char **argv)
         pictures.assign(std::begin(smokePictures), std::end(smokePictures));
     const int rounds = smoke ? 2 : 60;
 
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // As the viewer asks for its surface.
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     std::ostringstream table;
     table << "| picture | drawImage | its calls inline | glClear + bare | bare: glDrawPixels + swap"
              " | drawImage / bare | glDrawPixels alone |\n"
@@ -249,8 +251,8 @@ int main(int argc, char **argv)
     char goal[400];
     snprintf(goal, sizeof goal,
              "- %s: drawImage at most %.3fx of a bare glDrawPixels + swap (goal 1.05x); against"
-             " its own calls written out inline at most %.3fx, and the glClear of colour and"
-             " depth it must start with alone makes the bare draw %.3fx\n",
+             " its own calls written out inline at most %.3fx, and the glClear of the colour"
+             " buffer it must start with alone makes the bare draw %.3fx\n",
              worst <= 1.05 && allRight ? "met" : "NOT met", worst, worstInline, worstClear);
     std::string text = "Medians of per-frame times, each frame ended by glFinish; " + renderer +
                        ".\n\n" + table.str();

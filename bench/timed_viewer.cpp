@@ -41,6 +41,8 @@ void __real_glutReshapeWindow(int width, int height);
 void __real_glutSwapBuffers();
 void __real_glutMainLoop();
 bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
+void __real__Z10startYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
+bool __real__Z10askedYesNov();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
 
@@ -82,6 +84,21 @@ bool __wrap__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, c
     stamp("question");
     const bool yes = __real__Z8askYesNoPKcS0_S0_(displayName, caption, text);
     stamp("question-end");
+    return yes;
+}
+
+// The question asked beside start-up: when it was started, and when
+// start-up took its answer.
+void __wrap__Z10startYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text)
+{
+    stamp("question");
+    __real__Z10startYesNoPKcS0_S0_(displayName, caption, text);
+}
+
+bool __wrap__Z10askedYesNov()
+{
+    const bool yes = __real__Z10askedYesNov();
+    stamp("answer-taken");
     return yes;
 }
 

@@ -1,11 +1,23 @@
-// The reshape and display callbacks: the picture unscaled, centred, redrawn whole.
+// The reshape and display callbacks: the picture unscaled, centred, redrawn each frame.
 #include "placement.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+
+namespace {
+
+// The surface's size at the last reshape; 0 before the first.
+int surfaceWidth;
+int surfaceHeight;
+
+}  // namespace
+
 void reshapeView(int w, int h)
 {
+    surfaceWidth = w;
+    surfaceHeight = h;
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -31,16 +43,29 @@ void reshapeView(int w, int h)
 
 void drawImage()
 {
-    // The surface has a depth buffer (GLUT_DEPTH at start-up); it is cleared
-    // with the colour so that the frame never starts from stale contents.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The whole frame is the colour buffer: the surface has no depth buffer
+    // (see main), and nothing would test one.
+    glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     // Rows start on 4-byte boundaries, as the BMP stride pads them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glRasterPos2i(viewer.rasterX, viewer.rasterY);
+    // The raster start is never below 0, so the picture's lower-left corner
+    // is on the surface and no more of it than the surface's width and
+    // height can land there: only that part is handed over, its rows still
+    // a whole picture row apart. GL cut the rest anyway; the same pixels
+    // land in the same places, and a picture larger than the surface no
+    // longer costs its whole size each frame.
+    int drawnWidth = image.width;
+    int drawnHeight = image.height;
+    if (surfaceWidth > 0 && surfaceHeight > 0) {
+        drawnWidth = std::min(drawnWidth, surfaceWidth);
+        drawnHeight = std::min(drawnHeight, surfaceHeight);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
     // After a failed load format is 0: GL refuses the call and the surface
     // stays black, which is what a failed load shows.
-    glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
+    glDrawPixels(drawnWidth, drawnHeight, image.format, GL_UNSIGNED_BYTE, image.pixels);
     // Flushed before the swap so that drivers which swap without flushing
     // still show the whole frame.
     glFlush();

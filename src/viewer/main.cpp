@@ -1,4 +1,5 @@
 // Start-up: GLUT, the drawing surface, the console report and the one load.
+#include "alongside.h"
 #include "placement.h"
 #include "screen_mode.h"
 #include "viewer.h"
@@ -11,6 +12,14 @@ ViewerState viewer;
 BitmapImage image;
 
 namespace {
+
+int loadResult;
+int loadTask;
+
+void loadPicture(void *)
+{
+    loadResult = loadBitmap("image.bmp", &image);
+}
 
 void printGlString(GLenum name)
 {
@@ -42,7 +51,10 @@ void initViewer()
     // on what the implementation leaves.
     glShadeModel(GL_SMOOTH);
 
-    if (loadBitmap("image.bmp", &image) != LOAD_OK)
+    // Loaded beside the question (see main); its result is taken here, in
+    // its place in the console's order.
+    finishAlongside(loadTask);
+    if (loadResult != LOAD_OK)
         printf("erreur chargement BMP\n");
 
     if (!viewer.fullScreen)
@@ -54,8 +66,23 @@ void initViewer()
 int main(int argc, char **argv)
 {
     noteDisplayArgument(argc, argv);
+    // The question needs only the window system and the load neither GLUT
+    // nor the answer: both run beside start-up, so that glutInit, which
+    // spends some 40 ms loading the GL libraries, and the load happen while
+    // the user reads the question. Neither is seen before its usual place:
+    // the question is the first window either way, and the load's one line
+    // is printed where it always was, by initViewer.
+    startScreenModeQuestion();
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // No depth buffer (GLUT_DEPTH): nothing here tests depth, so none of its
+    // values can reach a pixel, yet the GL allocated and cleared one the
+    // surface's size at every resize (4096 x 4096: 64 MiB and some 70 ms).
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
+    // After glutInit rather than beside it: the load's page faults and
+    // glutInit's mapping of the libraries share one address space and slow
+    // each other down (24-bit 8192 x 8192: glutInit 45 ms alone, 100 ms
+    // beside the load).
+    loadTask = startAlongside(loadPicture, nullptr);
     chooseScreenMode();
     if (!viewer.fullScreen) {
         glutInitWindowSize(350, 350);

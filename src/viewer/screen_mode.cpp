@@ -24,10 +24,14 @@ void noteDisplayArgument(int argc, char **argv)
             displayName = argv[i + 1];
 }
 
+void startScreenModeQuestion()
+{
+    startYesNo(displayName, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+}
+
 void chooseScreenMode()
 {
-    viewer.fullScreen =
-        askYesNo(displayName, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+    viewer.fullScreen = askedYesNo();
     if (!viewer.fullScreen)
         return;
     char mode[16];

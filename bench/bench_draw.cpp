@@ -7,7 +7,7 @@
 // window of its own size, and checked on the screen for both ways of
 // drawing before any frame is timed. RESULTDIR receives draw.md.
 #include "bitmap_image.h"
-#include "picture.h"
+#include "bench_picture.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -28,13 +28,14 @@ BitmapImage image;
 
 namespace {
 
-struct Picture {
+// A picture to draw: its size and depth.
+struct DrawCase {
     int width, height, bits;
 };
 
-const Picture fullPictures[] = {
+const DrawCase fullCases[] = {
     {640, 480, 24}, {1920, 1080, 24}, {3840, 2160, 24}, {1920, 1080, 8}};
-const Picture smokePictures[] = {{65, 33, 24}, {65, 33, 8}};
+const DrawCase smokeCases[] = {{65, 33, 24}, {65, 33, 8}};
 
 bool reshaped = false;
 bool displayed = false;
@@ -160,9 +161,9 @@ int main(int argc, char **argv)
         return 2;
     const bool smoke = args.smoke;
     const std::string &work = args.work, &results = args.results;
-    std::vector<Picture> pictures(std::begin(fullPictures), std::end(fullPictures));
+    std::vector<DrawCase> cases(std::begin(fullCases), std::end(fullCases));
     if (smoke)
-        pictures.assign(std::begin(smokePictures), std::end(smokePictures));
+        cases.assign(std::begin(smokeCases), std::end(smokeCases));
     const int rounds = smoke ? 2 : 60;
 
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -173,11 +174,11 @@ int main(int argc, char **argv)
     std::string renderer;
     double worst = 0, worstInline = 0, worstClear = 0;
     bool allRight = true;
-    for (const Picture &p : pictures) {
+    for (const DrawCase &p : cases) {
         const std::string path = work + "/draw-" + std::to_string(p.bits) + "-" +
                                  std::to_string(p.width) + "x" + std::to_string(p.height) + ".bmp";
         image = BitmapImage{};
-        const bool loaded = writePicture(path, p.width, p.height, p.bits) &&
+        const bool loaded = writeBenchPicture(path, p.width, p.height, p.bits) &&
                             loadBitmap(path.c_str(), &image) == LOAD_OK;
         remove(path.c_str());
         if (!loaded) {

@@ -8,7 +8,7 @@
 // RESULTDIR receives loads.md (the table and the goals) and loads.dat (for
 // the plot). --smoke runs each contender once on two tiny pictures, as a
 // check that all of them still produce the right pixels.
-#include "picture.h"
+#include "bench_picture.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -309,7 +309,7 @@ bool measure(const std::string &work, int bits, const Size &size,
                              std::to_string(size.width) + "x" + std::to_string(size.height) +
                              ".bmp";
     fprintf(stderr, "%d-bit %d x %d%s:", bits, size.width, size.height, pause ? ", paused" : "");
-    if (!writePicture(path, size.width, size.height, bits)) {
+    if (!writeBenchPicture(path, size.width, size.height, bits)) {
         fprintf(stderr, " cannot write %s\n", path.c_str());
         remove(path.c_str());
         return false;

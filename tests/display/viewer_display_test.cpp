@@ -17,11 +17,7 @@ namespace {
 const int screenWidth = 1280;
 const int screenHeight = 1024;
 
-class ViewerOnXvfb : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+class ViewerOnXvfb : public XvfbSession {};
 
 struct ShownCase {
     const char *name;
@@ -42,7 +38,7 @@ class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<S
 TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 {
     const ShownCase &c = GetParam();
-    const Picture picture = patternPicture(c.width, c.height, c.bits);
+    const TestPicture picture = patternPicture(c.width, c.height, c.bits);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch();
     ASSERT_NE(window, 0u);
@@ -73,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
 TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 {
     // Odd sides, so that halving the difference instead of each side shows.
-    const Picture picture = patternPicture(101, 61, 24);
+    const TestPicture picture = patternPicture(101, 61, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch();
     ASSERT_NE(window, 0u);
@@ -97,7 +93,7 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 // stays where it is.
 TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
 {
-    const Picture picture = patternPicture(120, 80, 24);
+    const TestPicture picture = patternPicture(120, 80, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch();
     ASSERT_NE(window, 0u);
@@ -123,37 +119,22 @@ struct FailedCase {
 std::vector<uint8_t> claimsHugeSize()
 {
     // 60 bytes whose header claims 32767 x 32767 at 24 bits.
-    BmpFields f;
-    f.width = 32767;
-    f.height = 32767;
-    f.sizeImage = 0;
-    return makeBmp(f, std::vector<uint8_t>(6, 0x55));
+    return makeBmp(bmpFields(32767, 32767, 24, 0), std::vector<uint8_t>(6, 0x55));
 }
 
 std::vector<uint8_t> claimsNegativeWidth()
 {
-    BmpFields f;
-    f.width = -40;
-    f.height = 30;
-    f.sizeImage = 0;
-    return makeBmp(f, std::vector<uint8_t>(3600, 0x55));
+    return makeBmp(bmpFields(-40, 30, 24, 0), std::vector<uint8_t>(3600, 0x55));
 }
 
 std::vector<uint8_t> claimsZeroHeight()
 {
-    BmpFields f;
-    f.width = 40;
-    f.height = 0;
-    return makeBmp(f, {});
+    return makeBmp(bmpFields(40, 0), {});
 }
 
 std::vector<uint8_t> fourBitsPerPixel()
 {
-    BmpFields f;
-    f.width = 8;
-    f.height = 8;
-    f.bitCount = 4;
-    return makeBmp(f, std::vector<uint8_t>(32, 0x11));
+    return makeBmp(bmpFields(8, 8, 4), std::vector<uint8_t>(32, 0x11));
 }
 
 void PrintTo(const FailedCase &c, std::ostream *out)
@@ -184,7 +165,7 @@ TEST_P(FailedLoad, StaysUpOnBlackBackground)
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
-    expectFrameSoon(display, window, Picture{});
+    expectFrameSoon(display, window, TestPicture{});
 
     quitWithEscape(window, true);
 }
@@ -215,9 +196,9 @@ void PrintTo(const SpecialFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const Picture &farLargerPicture()
+const TestPicture &farLargerPicture()
 {
-    static const Picture picture = patternPicture(40, 30, 24);
+    static const TestPicture picture = patternPicture(40, 30, 24);
     return picture;
 }
 
@@ -226,10 +207,9 @@ bool makeUnreadableFile(const std::string &path)
     return writePicture(path, patternPicture(40, 30, 24)) && chmod(path.c_str(), 0) == 0;
 }
 
-bool makeFarLargerFile(const std::string &path)
+bool makeFarLargerPicture(const std::string &path)
 {
-    // A gigabyte past the rows, as a hole: only the rows may be read.
-    return writePicture(path, farLargerPicture()) && truncate(path.c_str(), 1L << 30) == 0;
+    return makeFarLargerFile(path, pictureFile(farLargerPicture()));
 }
 
 class SpecialFile : public ViewerOnXvfb, public ::testing::WithParamInterface<SpecialFileCase> {};
@@ -243,7 +223,7 @@ TEST_P(SpecialFile, ViewerStaysUp)
     ASSERT_TRUE(c.make(dir + "/image.bmp"));
     const Window window = launch();
     ASSERT_NE(window, 0u);
-    const Picture shown = c.loads ? farLargerPicture() : Picture{};
+    const TestPicture shown = c.loads ? farLargerPicture() : TestPicture{};
     const int width = c.loads ? shown.width : 350;
     const int height = c.loads ? shown.height : 350;
     ASSERT_TRUE(waitForSize(display, window, width, height, 10000));
@@ -259,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialFileCase{"empty", makeEmptyFile, false, false},
                       SpecialFileCase{"link_to_dev_zero", makeLinkToDevZero, false, false},
                       SpecialFileCase{"unreadable", makeUnreadableFile, false, true},
-                      SpecialFileCase{"far_larger_than_header", makeFarLargerFile, true, false}),
+                      SpecialFileCase{"far_larger_than_header", makeFarLargerPicture, true, false}),
     [](const ::testing::TestParamInfo<SpecialFileCase> &info) {
         return std::string(info.param.name);
     });

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
-#include "picture.h"
+#include "test_picture.h"
 #include "x_harness.h"
 
 #include <string>
@@ -54,6 +54,19 @@ protected:
     static bool available;
     std::string dir;
     ViewerRun run;
+};
+
+// Suites whose tests share one server of the kind.
+class XvfbSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xvfb); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class XorgSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
 };
 
 #endif

@@ -5,6 +5,7 @@
 // the drawing's view shows as an overread.
 #include "bitmap_image.h"
 #include "drawn_bytes.h"
+#include "load_outcome.h"
 #include "memory_file.h"
 
 #include <GL/gl.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,12 +34,6 @@ int16_t headerS16(const uint8_t *p)
     return int16_t(uint16_t(p[0] | p[1] << 8));
 }
 
-bool sameAsBefore(const BitmapImage &a, const BitmapImage &b)
-{
-    return a.format == b.format && a.width == b.width && a.height == b.height &&
-           a.bitsPerPixel == b.bitsPerPixel && a.pixels == b.pixels;
-}
-
 // What the header alone decides: too short, a wrong signature or a
 // compressed bitmap is a header error, then the depth byte.
 void checkHeaderCodes(const uint8_t *data, size_t size, int code)
@@ -53,33 +49,19 @@ void checkHeaderCodes(const uint8_t *data, size_t size, int code)
         violated("depth error code");
 }
 
+// The record as the code leaves it, with the header's values where the code
+// has read them (past a header error, checkHeaderCodes has seen 54 bytes).
 void checkRecord(const uint8_t *data, int code, const BitmapImage &before, const BitmapImage &r)
 {
-    if (code == LOAD_ERR_HEADER) {
-        if (!sameAsBefore(r, before))
-            violated("record changed by a header error");
-        return;
+    LoadOutcome outcome = {code, 0, 0, 0, {}};
+    if (code != LOAD_ERR_HEADER) {
+        outcome.width = headerS16(data + 18);
+        outcome.height = headerS16(data + 22);
+        outcome.bitsPerPixel = data[28];
     }
-    if (r.bitsPerPixel != data[28])
-        violated("bitsPerPixel is not the header's byte");
-    if (code == LOAD_ERR_DEPTH) {
-        BitmapImage expected = before;
-        expected.bitsPerPixel = data[28];
-        if (!sameAsBefore(r, expected))
-            violated("record changed beyond bitsPerPixel by a depth error");
-        return;
-    }
-    if (r.width != headerS16(data + 18) || r.height != headerS16(data + 22))
-        violated("width or height is not the header's");
-    if (code == LOAD_ERR_DATA) {
-        if (r.pixels != nullptr || r.format != before.format)
-            violated("pixels or format set by a data error");
-        return;
-    }
-    if (r.pixels == nullptr)
-        violated("no pixels after a success");
-    if (r.format != (r.bitsPerPixel == 8 ? uint32_t(GL_LUMINANCE) : uint32_t(GL_RGB)))
-        violated("format does not match the depth");
+    const std::string problem = recordProblem(before, outcome, r);
+    if (!problem.empty())
+        violated(problem.c_str());
 }
 
 }  // namespace
@@ -94,12 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     rewriteMemoryFile(input, data, size);
 
-    // Values no load writes, so that a field left alone can be told apart.
-    BitmapImage before{};
-    before.format = 0x4242;
-    before.width = 77;
-    before.height = 88;
-    before.bitsPerPixel = 99;
+    const BitmapImage before = sentinelRecord();
     BitmapImage record = before;
 
     const int code = loadBitmap(input.path, &record);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 inline bool makeDirectory(const std::string &path)
 {
@@ -25,6 +26,13 @@ inline bool makeLinkToDevZero(const std::string &path)
 {
     // Endless zero bytes: the signature is wrong, and nothing waits for an end.
     return symlink("/dev/zero", path.c_str()) == 0;
+}
+
+inline bool makeFarLargerFile(const std::string &path, const std::vector<uint8_t> &picture)
+{
+    // The picture followed by a gigabyte (a hole, so no disk is used): only
+    // the rows its header asks for may be read.
+    return writeFile(path, picture) && truncate(path.c_str(), 1L << 30) == 0;
 }
 
 #endif

@@ -11,7 +11,7 @@ int64_t pictureStride(int64_t width, int bits);
 
 // Writes a width x height picture of 8 (grey palette) or 24 bits to path
 // and flushes it to disk, so that no write-back runs while it is timed.
-bool writePicture(const std::string &path, int width, int height, int bits);
+bool writeBenchPicture(const std::string &path, int width, int height, int bits);
 
 // How a loader handed the pixels back: where the bottom row starts, the
 // step from one row to the next above it (negative for top-down buffers),
@@ -27,7 +27,7 @@ struct PixelView {
 };
 
 // True when every pixel (and the padding, where the view has it) holds what
-// writePicture wrote; otherwise false, with the first difference in why.
+// writeBenchPicture wrote; otherwise false, with the first difference in why.
 bool checkPixels(const PixelView &view, std::string *why);
 
 // The command line both benchmark programs take: [--smoke] WORKDIR RESULTDIR.

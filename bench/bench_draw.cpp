@@ -6,8 +6,8 @@
 // Each picture is loaded with our loader into the shared record, shown in a
 // window of its own size, and checked on the screen for both ways of
 // drawing before any frame is timed. RESULTDIR receives draw.md.
-#include "bitmap_image.h"
 #include "bench_picture.h"
+#include "bitmap_image.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -33,8 +33,7 @@ struct DrawCase {
     int width, height, bits;
 };
 
-const DrawCase fullCases[] = {
-    {640, 480, 24}, {1920, 1080, 24}, {3840, 2160, 24}, {1920, 1080, 8}};
+const DrawCase fullCases[] = {{640, 480, 24}, {1920, 1080, 24}, {3840, 2160, 24}, {1920, 1080, 8}};
 const DrawCase smokeCases[] = {{65, 33, 24}, {65, 33, 8}};
 
 bool reshaped = false;
@@ -151,7 +150,7 @@ int64_t median(std::vector<int64_t> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -210,7 +209,7 @@ int main(int argc, char **argv)
             drawOnce(way);
             if (right && !screenShowsPicture(&why)) {
                 right = false;
-                why = std::string(wayNames[way]) + ": " + why;
+                why.insert(0, ": ").insert(0, wayNames[way]);
             }
         }
         std::vector<int64_t> ns[wayCount];
@@ -232,7 +231,7 @@ int main(int argc, char **argv)
             allRight = false;
             continue;
         }
-        int64_t m[wayCount];
+        int64_t m[wayCount] = {};
         for (int i = 0; i < wayCount; ++i)
             m[i] = median(ns[i]);
         const double ratio = double(m[viewerFrame]) / double(m[bareFrame]);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -65,7 +64,7 @@ struct Result {
 struct Row {
     int bits, width, height;
     int64_t bytes;
-    Result results[contenderCount];
+    std::array<Result, contenderCount> results;
 };
 
 std::string programDir()
@@ -117,13 +116,14 @@ bool runOnce(const std::string &program, const Contender &c, const std::string &
         return false;
     *peakKb = std::max(*peakKb, usage.ru_maxrss);
     long long elapsed = -1;
-    char verdict[16] = "";
-    if (sscanf(text.c_str(), "%lld %15s", &elapsed, verdict) != 2 || elapsed < 0) {
+    std::string verdict;
+    std::istringstream result(text);
+    if (!(result >> elapsed >> verdict) || elapsed < 0) {
         *wrong = "no result (exit status " + std::to_string(status) + ")";
         return true;
     }
     *ns = elapsed;
-    if (strcmp(verdict, "ok") != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (verdict != "ok" || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         const size_t at = text.find("wrong");
         *wrong = at == std::string::npos ? text : text.substr(at);
         while (!wrong->empty() && wrong->back() == '\n')
@@ -231,7 +231,7 @@ std::string thpMode()
     std::getline(in, text);
     const size_t open = text.find('['), close = text.find(']');
     return open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1)
-                                                      : "unavailable";
+                                                     : "unavailable";
 }
 
 const Row *findRow(const std::vector<Row> &rows, int bits, int width, int height)
@@ -258,8 +258,9 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
         if (!believed(row, floorIndex) || !believed(row, oursIndex))
             continue;
         const std::string at = std::to_string(row.width) + " x " + std::to_string(row.height);
-        worstOverMiB = std::max(worstOverMiB, (double(row.results[oursIndex].peakKb) * 1024.0 -
-                                               double(row.bytes)) / 1048576.0);
+        worstOverMiB = std::max(
+            worstOverMiB,
+            (double(row.results[oursIndex].peakKb) * 1024.0 - double(row.bytes)) / 1048576.0);
         double &worst = row.bits == 24 ? worst24 : worst8;
         if (ratio(row, oursIndex) > worst) {
             worst = ratio(row, oursIndex);
@@ -279,7 +280,8 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
         const bool available = thp == "always" || thp == "madvise";
         std::string text = "24-bit 8192 x 8192 at " + format("%.2fx", ratio(*big, oursIndex)) +
                            " of the floor; goal 0.6x where transparent huge pages are available"
-                           " (here: " + thp + ")";
+                           " (here: " +
+                           thp + ")";
         if (believed(*big, hugeIndex))
             text += "; a huge-page buffer gives " + format("%.2fx", ratio(*big, hugeIndex)) +
                     " back to back";
@@ -295,14 +297,14 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
     line(worst8 <= 1.0, "8-bit at most " + format("%.2fx", worst8) + " of the floor (at " +
                             worst8At + "; goal 1.0x)");
     line(worstOverMiB * 1048576.0 <= 8e6, "peak resident memory at most the pixel bytes + " +
-                                               format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
+                                              format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
     return out.str();
 }
 
 // Times every contender in list on one picture, written to work first and
 // removed afterwards; pause seconds of sleep before each load.
-bool measure(const std::string &work, int bits, const Size &size,
-             const std::vector<int> &list, int pause, Row *row)
+bool measure(const std::string &work, int bits, const Size &size, const std::vector<int> &list,
+             int pause, Row *row)
 {
     *row = Row{bits, size.width, size.height, pictureStride(size.width, bits) * size.height, {}};
     const std::string path = work + "/bench-" + std::to_string(bits) + "-" +
@@ -347,7 +349,7 @@ bool measure(const std::string &work, int bits, const Size &size,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -361,6 +363,7 @@ int main(int argc, char **argv)
         sizes.assign(std::begin(smokeSizes), std::end(smokeSizes));
 
     std::vector<int> everyone;
+    everyone.reserve(contenderCount);
     for (int i = 0; i < contenderCount; ++i)
         everyone.push_back(i);
     std::vector<Row> rows, idle;
@@ -398,8 +401,9 @@ int main(int argc, char **argv)
         data << row.bits << " " << row.width << " " << row.height << " "
              << double(row.bytes) / 1048576.0;
         for (int i = 0; i < contenderCount; ++i)
-            data << " " << (believed(row, i) ? double(row.bytes) / double(median(row.results[i].ns))
-                                             : 0.0);
+            data << " "
+                 << (believed(row, i) ? double(row.bytes) / double(median(row.results[i].ns))
+                                      : 0.0);
         data << "\n";
     }
 

@@ -41,7 +41,7 @@ std::vector<uint8_t> referenceRow(int width, int bits, bool redFirst)
     return row;
 }
 
-} // namespace
+}  // namespace
 
 int64_t pictureStride(int64_t width, int bits)
 {

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The benchmark, in one command: installs what is missing, builds in Release
-# into build-bench/, times loading and drawing, and writes the plot
+# with the bench preset (into build-bench/), times loading and drawing, and writes the plot
 # (docs/bench-throughput.png) and the tables of this run into the README.
 # Takes a few minutes and about 1 GiB of disk for the largest picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRAVELINTH_TESTS=OFF -DRAVELINTH_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target bench_loads bench_draw
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)"
 
 bin=build-bench/bench
 results=build-bench/results
@@ -19,7 +19,7 @@ echo "== Loading (medians of 7, 5 at 16384 x 16384; ratios to the floor of this 
 "$bin/bench_loads" "$work" "$results"
 echo
 echo "== Drawing under Xvfb"
-bench/with_xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
+scripts/with-xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
 echo
 
 cpu=$(LC_ALL=C lscpu | sed -n 's/^Model name: *//p' | head -n1)

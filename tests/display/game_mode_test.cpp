@@ -14,7 +14,6 @@ const int desktopHeight = 768;
 
 class ViewerOnXorg : public XorgSession {
 protected:
-
     // Colours this depth-16 visual shows exactly.
     TestPicture depth16Picture(int width, int height)
     {

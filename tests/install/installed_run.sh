@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Runs a ravelinth binary once, as a user would, on an Xvfb of its own: the sample picture as
-# image.bmp in an empty folder, N to the start-up question, ESC in the window. Passes when the
-# program ends with status 1 and the console text of a good load and the farewell.
-# Usage: tests/install/installed_run.sh BINARY PICTURE
+# Runs a ravelinth binary once, as a user would, on the X server DISPLAY names: the sample
+# picture as image.bmp in an empty folder, N to the start-up question, ESC in the window. Passes
+# when the program ends with status 1 and the console text of a good load and the farewell.
+# Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh BINARY PICTURE
 set -euo pipefail
+[ -n "${DISPLAY:-}" ] || { echo "installed run: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
 binary=$(command -v "$1") || { echo "installed run: no program $1" >&2; exit 1; }
 binary=$(realpath "$binary")
 picture=$2
 
 work=$(mktemp -d)
-xvfb_pid=
 viewer_pid=
 stop() {
   if [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null; then
     kill "$viewer_pid" 2>/dev/null || true
     wait "$viewer_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -33,18 +29,6 @@ fail() {
 }
 
 cp "$picture" "$work/image.bmp"
-
-# The server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
 
 (cd "$work" && exec "$binary" >stdout 2>stderr) &
 viewer_pid=$!

@@ -144,12 +144,11 @@ TEST_P(SpecialFile, EndsInItsCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpecialFile,
-    ::testing::Values(
-        SpecialCase{"directory", makeDirectory, refusedHeader()},
-        SpecialCase{"empty", makeEmptyFile, refusedHeader()},
-        SpecialCase{"link_to_dev_zero", makeLinkToDevZero, refusedHeader()},
-        SpecialCase{"far_larger_than_header", makeFarLargerPicture,
-                    loaded(2, 2, 24, exchanged(smallPicture, 2, 2))}),
+    ::testing::Values(SpecialCase{"directory", makeDirectory, refusedHeader()},
+                      SpecialCase{"empty", makeEmptyFile, refusedHeader()},
+                      SpecialCase{"link_to_dev_zero", makeLinkToDevZero, refusedHeader()},
+                      SpecialCase{"far_larger_than_header", makeFarLargerPicture,
+                                  loaded(2, 2, 24, exchanged(smallPicture, 2, 2))}),
     [](const ::testing::TestParamInfo<SpecialCase> &info) { return std::string(info.param.name); });
 
 TEST(SpecialFileUnreadable, CannotBeOpened)

@@ -72,6 +72,9 @@ void drawOnce(Way way)
         drawImage();
         break;
     case inlineFrame:
+        // drawImage's body (src/viewer/draw.cpp), copied on purpose: timed
+        // against the call, it shows what the call itself costs. Keep the two
+        // alike.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -160,9 +163,7 @@ int main(int argc, char **argv)
         return 2;
     const bool smoke = args.smoke;
     const std::string &work = args.work, &results = args.results;
-    std::vector<DrawCase> cases(std::begin(fullCases), std::end(fullCases));
-    if (smoke)
-        cases.assign(std::begin(smokeCases), std::end(smokeCases));
+    const std::vector<DrawCase> cases = runList(args, fullCases, smokeCases);
     const int rounds = smoke ? 2 : 60;
 
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

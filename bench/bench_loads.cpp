@@ -358,9 +358,7 @@ int main(int argc, char **argv)
         return 2;
     const bool smoke = args.smoke;
     const std::string &work = args.work, &results = args.results;
-    std::vector<Size> sizes(std::begin(fullSizes), std::end(fullSizes));
-    if (smoke)
-        sizes.assign(std::begin(smokeSizes), std::end(smokeSizes));
+    const std::vector<Size> sizes = runList(args, fullSizes, smokeSizes);
 
     std::vector<int> everyone;
     everyone.reserve(contenderCount);

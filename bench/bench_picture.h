@@ -3,8 +3,10 @@
 #ifndef RAVELINTH_BENCH_PICTURE_H
 #define RAVELINTH_BENCH_PICTURE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Row stride of a BMP row: a multiple of 4 bytes.
 int64_t pictureStride(int64_t width, int bits);
@@ -38,5 +40,14 @@ struct BenchArguments {
     std::string results;
 };
 bool parseBenchArguments(int argc, char **argv, BenchArguments *args);
+
+// The list a run works through: the smoke run's, or the full one.
+template <typename T, size_t fullCount, size_t smokeCount>
+std::vector<T> runList(const BenchArguments &args, const T (&full)[fullCount],
+                       const T (&smoke)[smokeCount])
+{
+    return args.smoke ? std::vector<T>(smoke, smoke + smokeCount)
+                      : std::vector<T>(full, full + fullCount);
+}
 
 #endif

@@ -38,18 +38,13 @@ class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<S
 TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 {
     const ShownCase &c = GetParam();
-    const TestPicture picture = patternPicture(c.width, c.height, c.bits);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    const Window window = launchShowing(patternPicture(c.width, c.height, c.bits));
     ASSERT_NE(window, 0u);
-
-    ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
     int x, y, w, h;
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
     EXPECT_EQ(windowName(display, window), viewerTitle);
-    expectFrameSoon(display, window, picture);
 
     quitWithEscape(window, false);
 }
@@ -70,11 +65,8 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 {
     // Odd sides, so that halving the difference instead of each side shows.
     const TestPicture picture = patternPicture(101, 61, 24);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    const Window window = launchShowing(picture);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 101, 61, 10000));
-    expectFrameSoon(display, window, picture);
 
     const struct {
         int width, height;
@@ -94,11 +86,8 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
 {
     const TestPicture picture = patternPicture(120, 80, 24);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    const Window window = launchShowing(picture);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 120, 80, 10000));
-    expectFrameSoon(display, window, picture);
 
     for (unsigned long key : {XK_a, XK_q, XK_Q, XK_Return, XK_space, XK_BackSpace, XK_Delete,
                               XK_Left, XK_F1, XK_KP_Enter})

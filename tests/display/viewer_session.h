@@ -44,6 +44,9 @@ protected:
     void start(Answer answer);
     // The same, and then waits for the ordinary window.
     Window launch(Answer answer = Answer::KeyN);
+    // Writes picture as image.bmp, launches, and waits for the window to take
+    // the picture's size and show it; 0, with a failure, where it does not.
+    Window launchShowing(const TestPicture &picture);
 
     // ESC, then the exit status 1 and the console text it must leave.
     void quitWithEscape(Window window, bool loadFailed);

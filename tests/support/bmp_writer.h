@@ -95,16 +95,24 @@ inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes
     return fclose(file) == 0 && ok;
 }
 
-inline std::vector<uint8_t> readBytes(const std::string &path)
+// Everything left in a stream (a file, a pipe).
+inline std::vector<uint8_t> readStream(FILE *stream)
 {
     std::vector<uint8_t> bytes;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((n = fread(buffer, 1, sizeof buffer, stream)) > 0)
         bytes.insert(bytes.end(), buffer, buffer + n);
+    return bytes;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::vector<uint8_t> readBytes(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    std::vector<uint8_t> bytes = readStream(file);
     fclose(file);
     return bytes;
 }

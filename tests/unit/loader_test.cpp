@@ -365,11 +365,7 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
     FILE *pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
     if (!pipe)
         return {};
-    std::vector<uint8_t> out;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
+    std::vector<uint8_t> out = readStream(pipe);
     pclose(pipe);
     return out;
 }

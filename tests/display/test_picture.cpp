@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
+#include "placement.h"
 #include "test_picture.h"
 
-#include <cmath>
 #include <sstream>
 
 TestPicture patternPicture(int width, int height, int bits)
@@ -71,18 +71,6 @@ TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueB
     return picture;
 }
 
-int landingPixel(int surface, int start)
-{
-    // A fragment is made for each pixel whose centre the image covers.
-    return int(std::ceil(double(start) * surface / (surface - 1) - 0.5));
-}
-
-int centredRaster(int surface, int extent)
-{
-    const int start = surface / 2 - extent / 2;
-    return start < 0 ? 0 : start;
-}
-
 Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX, int rasterY)
 {
     Frame f;
@@ -91,10 +79,9 @@ Frame expectedFrame(int width, int height, const TestPicture &picture, int raste
     f.rgb.assign(size_t(width) * size_t(height), 0);
     if (picture.rgb.empty())
         return f;
-    const int x0 =
-        landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
+    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredStart(width, picture.width));
     const int y0 =
-        landingPixel(height, rasterY >= 0 ? rasterY : centredRaster(height, picture.height));
+        landingPixel(height, rasterY >= 0 ? rasterY : centredStart(height, picture.height));
     for (int yTop = 0; yTop < height; ++yTop)
         for (int x = 0; x < width; ++x) {
             const int column = x - x0;

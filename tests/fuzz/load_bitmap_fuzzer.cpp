@@ -3,6 +3,7 @@
 // is then checked against the loader's contract, and after a success every
 // byte that glDrawPixels would read is touched, so that a buffer shorter than
 // the drawing's view shows as an overread.
+#include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "drawn_bytes.h"
 #include "load_outcome.h"
@@ -29,35 +30,39 @@ void violated(const char *what)
     abort();
 }
 
-int16_t headerS16(const uint8_t *p)
-{
-    return int16_t(uint16_t(p[0] | p[1] << 8));
-}
-
-// What the header alone decides: too short, a wrong signature or a
-// compressed bitmap is a header error, then the depth byte.
+// What the header alone decides, stated here over its named fields: too
+// short, a wrong signature or a compressed bitmap is a header error, then
+// the depth byte. checkBitmapHeader must say the same.
 void checkHeaderCodes(const uint8_t *data, size_t size, int code)
 {
-    const bool badHeader = size < 54 || data[0] != 'B' || data[1] != 'M' ||
-                           (data[30] | data[31] | data[32] | data[33]) != 0;
-    if (badHeader != (code == LOAD_ERR_HEADER))
+    int rule = LOAD_ERR_HEADER;
+    if (size >= size_t(bitmapHeaderSize)) {
+        const BitmapHeader h = parseBitmapHeader(data);
+        if (h.signature[0] != 'B' || h.signature[1] != 'M' || h.compression != 0)
+            rule = LOAD_ERR_HEADER;
+        else if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24)
+            rule = LOAD_ERR_DEPTH;
+        else
+            rule = LOAD_OK;
+        if (checkBitmapHeader(h) != rule)
+            violated("checkBitmapHeader disagrees with the header's rules");
+    }
+    if ((rule == LOAD_ERR_HEADER) != (code == LOAD_ERR_HEADER))
         violated("header error code");
-    if (badHeader)
-        return;
-    const bool badDepth = data[28] != 8 && data[28] != 24;
-    if (badDepth != (code == LOAD_ERR_DEPTH))
+    if ((rule == LOAD_ERR_DEPTH) != (code == LOAD_ERR_DEPTH))
         violated("depth error code");
 }
 
 // The record as the code leaves it, with the header's values where the code
-// has read them (past a header error, checkHeaderCodes has seen 54 bytes).
+// has read them (past a header error, the input holds a whole header).
 void checkRecord(const uint8_t *data, int code, const BitmapImage &before, const BitmapImage &r)
 {
     LoadOutcome outcome = {code, 0, 0, 0, {}};
     if (code != LOAD_ERR_HEADER) {
-        outcome.width = headerS16(data + 18);
-        outcome.height = headerS16(data + 22);
-        outcome.bitsPerPixel = data[28];
+        const BitmapHeader h = parseBitmapHeader(data);
+        outcome.width = h.width;
+        outcome.height = h.height;
+        outcome.bitsPerPixel = h.bitsPerPixel;
     }
     const std::string problem = recordProblem(before, outcome, r);
     if (!problem.empty())

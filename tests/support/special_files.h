@@ -5,8 +5,11 @@
 
 #include "bmp_writer.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -33,6 +36,20 @@ inline bool makeFarLargerFile(const std::string &path, const std::vector<uint8_t
     // The picture followed by a gigabyte (a hole, so no disk is used): only
     // the rows its header asks for may be read.
     return writeFile(path, picture) && truncate(path.c_str(), 1L << 30) == 0;
+}
+
+// Starts a process that opens the FIFO at path, writes the first sent bytes
+// of file into it and ends, also when the reader stops early, as a pipe's
+// writer would; its PID, for waitpid, or -1.
+inline pid_t startFifoWriter(const std::string &path, const std::vector<uint8_t> &file, size_t sent)
+{
+    const pid_t writer = fork();
+    if (writer != 0)
+        return writer;
+    signal(SIGPIPE, SIG_IGN);
+    FILE *out = fopen(path.c_str(), "wb");
+    const bool ok = out && fwrite(file.data(), 1, sent, out) == sent;
+    _exit(out && fclose(out) == 0 && ok ? 0 : 1);
 }
 
 #endif

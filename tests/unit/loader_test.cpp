@@ -1,5 +1,6 @@
 // The BMP loader against the regression corpus, larger files built here,
-// special files, a pipe, the BMP Suite and an independent decoder.
+// special files, the BMP Suite and an independent decoder.
+#include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "bmp_writer.h"
 #include "drawn_bytes.h"
@@ -70,8 +71,87 @@ TEST_P(RegressionCorpus, CodeAndRecord)
     expectOutcome(corpusDir + "/" + GetParam().name, GetParam().outcome);
 }
 
+// The header alone gives each file's refusal, or lets it through to the
+// data; its fields are what the record takes.
+TEST_P(RegressionCorpus, HeaderGivesItsVerdictAndValues)
+{
+    const FileCase &c = GetParam();
+    if (c.bytes.size() < size_t(bitmapHeaderSize)) {
+        EXPECT_EQ(c.outcome.code, LOAD_ERR_HEADER);
+        return;
+    }
+    const BitmapHeader header = parseBitmapHeader(c.bytes.data());
+    const int code = c.outcome.code;
+    const bool refused = code == LOAD_ERR_HEADER || code == LOAD_ERR_DEPTH;
+    EXPECT_EQ(checkBitmapHeader(header), refused ? code : LOAD_OK);
+    if (code == LOAD_ERR_HEADER)
+        return;
+    EXPECT_EQ(header.bitsPerPixel, c.outcome.bitsPerPixel);
+    if (code == LOAD_ERR_DEPTH)
+        return;
+    EXPECT_EQ(header.width, c.outcome.width);
+    EXPECT_EQ(header.height, c.outcome.height);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, RegressionCorpus, ::testing::ValuesIn(regressionCorpus()),
                          caseName);
+
+// Every field from its offset, little-endian, each byte of it distinct, and
+// cut to its width where the record keeps only the low bits.
+TEST(BitmapHeader, ReadsEachFieldFromItsOffset)
+{
+    std::vector<uint8_t> bytes = makeBmp(bmpFields(3, 2), {});
+    putLe(bytes, 10, 0x87654321u, 4);
+    putLe(bytes, 18, 0x12348765u, 4);  // low 16 bits 0x8765: negative
+    putLe(bytes, 22, 0xfedc0123u, 4);
+    putLe(bytes, 28, 0x0118u, 2);  // low byte 24
+    putLe(bytes, 30, 0x0a0b0c0du, 4);
+    putLe(bytes, 34, 0xfedcba98u, 4);  // negative as a signed size
+    const BitmapHeader h = parseBitmapHeader(bytes.data());
+    EXPECT_EQ(h.signature[0], 'B');
+    EXPECT_EQ(h.signature[1], 'M');
+    EXPECT_EQ(h.dataOffset, 0x87654321u);
+    EXPECT_EQ(h.width, int16_t(0x8765 - 0x10000));
+    EXPECT_EQ(h.height, 0x0123);
+    EXPECT_EQ(h.bitsPerPixel, 24);
+    EXPECT_EQ(h.compression, 0x0a0b0c0du);
+    EXPECT_EQ(h.imageSize, int32_t(0xfedcba98u - 0x100000000));
+}
+
+// A record that holds a picture, loaded again: the old buffer is freed (the
+// sanitizer build's leak check would see it otherwise) and the record ends
+// as a fresh one would, nothing of the old picture left in it.
+TEST(Reload, RecordHoldingPixelsEndsAsAFreshRecordWould)
+{
+    const struct {
+        const char *first, *second;
+    } reloads[] = {
+        {"rgb_3x2_padding.bmp", "grey_5x2_size_computed.bmp"},
+        {"grey_5x2_size_computed.bmp", "rgb_4x1_no_padding.bmp"},
+        {"rgb_3x2_padding.bmp", "size_below_rows_by_one.bmp"},
+        {"grey_5x2_size_computed.bmp", "width_negative.bmp"},
+        {"rgb_3x2_padding.bmp", "depth_4.bmp"},
+        {"rgb_3x2_padding.bmp", "signature_BA.bmp"},
+        {"rgb_3x2_padding.bmp", "missing.bmp"},
+    };
+    const std::vector<FileCase> corpus = regressionCorpus();
+    const auto outcomeOf = [&](const std::string &name) {
+        for (const FileCase &c : corpus)
+            if (c.name == name)
+                return c.outcome;
+        return refusedOpen();
+    };
+    for (const auto &reload : reloads) {
+        SCOPED_TRACE(std::string(reload.first) + ", then " + reload.second);
+        BitmapImage record{};
+        ASSERT_EQ(loadBitmap((corpusDir + "/" + reload.first).c_str(), &record), LOAD_OK);
+        const LoadOutcome want = outcomeOf(reload.second);
+        EXPECT_EQ(loadBitmap((corpusDir + "/" + reload.second).c_str(), &record), want.code);
+        EXPECT_EQ(recordProblem(BitmapImage{}, want, record), "");
+        expectDrawable(record);
+        releaseBitmapPixels(&record);
+    }
+}
 
 // Files too large for the corpus: pictures read in several chunks, the last
 // one partial, in buffers large enough for huge pages; chunk ends fall
@@ -160,35 +240,6 @@ TEST(SpecialFileUnreadable, CannotBeOpened)
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     expectOutcome(path, refusedOpen());
     remove(path.c_str());
-}
-
-TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
-{
-    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
-    const std::vector<uint8_t> file = makeBmp(bmpFields(1001, 300), data);
-    const struct {
-        const char *name;
-        size_t sent;
-        LoadOutcome outcome;
-    } runs[] = {{"whole", file.size(), loaded(1001, 300, 24, exchanged(data, 1001, 300))},
-                {"one_byte_short", file.size() - 1, refusedData(1001, 300, 24)},
-                {"stops_after_one_chunk", 54 + 256 * 1024, refusedData(1001, 300, 24)},
-                {"header_only", 54, refusedData(1001, 300, 24)}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(run.name);
-        const std::string path = tempPath(run.name);
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            FILE *out = fopen(path.c_str(), "wb");
-            const bool ok = out && fwrite(file.data(), 1, run.sent, out) == run.sent;
-            _exit(out && fclose(out) == 0 && ok ? 0 : 1);
-        }
-        expectOutcome(path, run.outcome);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        remove(path.c_str());
-    }
 }
 
 // Peak virtual size of this process, in kB, from the kernel's own count.
@@ -344,8 +395,7 @@ TEST(Load, BmpSuite)
         if (entry.code == LOAD_OK && record.bitsPerPixel == 8) {
             // Index bytes exactly as stored, from the data offset on.
             const std::vector<uint8_t> file = readBytes(path);
-            uint32_t offset = uint32_t(file[10]) | uint32_t(file[11]) << 8 |
-                              uint32_t(file[12]) << 16 | uint32_t(file[13]) << 24;
+            const uint32_t offset = parseBitmapHeader(file.data()).dataOffset;
             const size_t rows = bmpStride(record.width, 8) * size_t(std::abs(record.height));
             ASSERT_GE(file.size(), offset + rows);
             EXPECT_EQ(0, memcmp(record.pixels, file.data() + offset, rows));

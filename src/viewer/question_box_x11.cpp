@@ -62,18 +62,17 @@ const char *const buttonLabels[buttonCount] = {"Yes", "No"};
 
 // The box's colours, in the order of the names above.
 const struct {
-    const char *what;
     uint8_t red, green, blue;
 } colourTable[colourCount] = {
-    {"background", 0xf0, 0xf0, 0xf0},
-    {"text", 0x10, 0x10, 0x10},
-    {"button face", 0xe1, 0xe1, 0xe1},
-    {"button face under the pointer", 0xe5, 0xf1, 0xfb},
-    {"button face held down", 0xcc, 0xe4, 0xf7},
-    {"button edge", 0xad, 0xad, 0xad},
-    {"button edge, focused or under the pointer", 0x00, 0x78, 0xd7},
-    {"question icon", 0x1f, 0x5f, 0xc0},
-    {"question mark", 0xff, 0xff, 0xff},
+    {0xf0, 0xf0, 0xf0},  // background
+    {0x10, 0x10, 0x10},  // text
+    {0xe1, 0xe1, 0xe1},  // button face
+    {0xe5, 0xf1, 0xfb},  // button face under the pointer
+    {0xcc, 0xe4, 0xf7},  // button face held down
+    {0xad, 0xad, 0xad},  // button edge
+    {0x00, 0x78, 0xd7},  // button edge, focused or under the pointer
+    {0x1f, 0x5f, 0xc0},  // question icon
+    {0xff, 0xff, 0xff},  // question mark
 };
 
 // Layout, in pixels.

@@ -22,7 +22,7 @@ if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$root/(src|tools|tests|be
   echo "clang-tidy found the problems above" >&2
   exit 1
 fi
-echo "clang-tidy: $(grep -c '^clang-tidy' "$tidy_log") files"
+echo "clang-tidy: $(grep -oE -- "-quiet $root/[^ ]+" "$tidy_log" | sort -u | wc -l) files"
 
 # cppcheck, with the checks that find mistakes: warning (undefined behaviour, wrong use of
 # the standard library), performance (needless copies), portability (sizes and casts that

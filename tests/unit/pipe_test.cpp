@@ -74,7 +74,7 @@ TEST(Pipe, EveryFileGivesWhatTheRegularFileGives)
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), size_t(100));
 
-    int loaded = 0;
+    int loads = 0;
     for (const std::string &path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> file = readBytes(path);
@@ -86,10 +86,10 @@ TEST(Pipe, EveryFileGivesWhatTheRegularFileGives)
         EXPECT_EQ(piped.record.height, direct.record.height);
         EXPECT_EQ(piped.record.bitsPerPixel, direct.record.bitsPerPixel);
         EXPECT_TRUE(piped.bytes == direct.bytes) << "pixel bytes differ";
-        loaded += direct.code == LOAD_OK;
+        loads += direct.code == LOAD_OK;
     }
     // Palettes before the data and larger info headers are among them.
-    EXPECT_GT(loaded, 20);
+    EXPECT_GT(loads, 20);
     remove(fifo.c_str());
 }
 

@@ -3,11 +3,14 @@
 # Usage: scripts/setup.sh [build|package|lint|test|bench]
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
+# librsvg2-bin's rsvg-convert renders the icon's PNGs.
+build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+  librsvg2-bin)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
-# The static checks, and man-db for the installed manual page.
-lint_packages=(clang-tidy clang-format cppcheck man-db groff-base)
+# The static checks, and man-db for the installed manual page; shellcheck for the launcher,
+# desktop-file-utils for the desktop entry.
+lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind

@@ -5,6 +5,8 @@
 # Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh BINARY PICTURE
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "installed run: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/viewer_steps.sh
+. "$(dirname "$0")/viewer_steps.sh"
 binary=$(command -v "$1") || { echo "installed run: no program $1" >&2; exit 1; }
 binary=$(realpath "$binary")
 picture=$2
@@ -33,32 +35,8 @@ cp "$picture" "$work/image.bmp"
 (cd "$work" && exec "$binary" >stdout 2>stderr) &
 viewer_pid=$!
 
-# The first mapped window whose name matches (an extended regular expression), while the
-# program still runs; 20 s at most.
-wait_for_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$viewer_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-box=$(wait_for_window '^Start FullScreen\?$') || fail "no start-up question"
-xdotool key --window "$box" n
-
-window=$(wait_for_window '^Ravelinth \(Quessart Lanvel\)$') ||
-  fail "no viewer window after answering No"
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the viewer window"
-xdotool key Escape
-
-for _ in $(seq 200); do
-  kill -0 "$viewer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "still running 20 s after ESC"
+window=$(answer_no "$viewer_pid") || fail "$window"
+why=$(quit_with_escape "$viewer_pid" "$window") || fail "$why"
 status=0
 wait "$viewer_pid" || status=$?
 viewer_pid=

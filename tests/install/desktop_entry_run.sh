@@ -7,18 +7,11 @@
 #        (PREFIX: /usr for the package)
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "desktop entry: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
+check="desktop entry"
 # shellcheck source=SCRIPTDIR/viewer_steps.sh
 . "$(dirname "$0")/viewer_steps.sh"
 prefix=$1
 picture=$(realpath "$2")
-
-fail() {
-  echo "desktop entry: $*" >&2
-  for f in stdout stderr; do
-    [ -s "$work/$f" ] && { echo "--- the program's $f:" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
 
 entry=$prefix/share/applications/ravelinth.desktop
 [ -f "$entry" ] || { echo "desktop entry: no $entry" >&2; exit 1; }
@@ -31,17 +24,6 @@ for size in 16 32 48 128 256; do
   file -b "$png" | grep -q "^PNG image data, $size x $size," ||
     { echo "desktop entry: $png is not a $size x $size PNG" >&2; exit 1; }
 done
-
-work=$(mktemp -d)
-launcher_pid=
-stop() {
-  if [ -n "$launcher_pid" ] && kill -0 "$launcher_pid" 2>/dev/null; then
-    kill "$launcher_pid" 2>/dev/null || true
-    wait "$launcher_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap stop EXIT
 
 # The Exec line split into its words (ours has no quoting), %f replaced by one argument: a
 # path with a space and a quote, as a file manager hands it over.
@@ -59,9 +41,9 @@ done
 
 # As a desktop starts it: from the home folder, the command found on PATH.
 (cd "$work/home" && TMPDIR=$work/tmp exec "${command[@]}" >../stdout 2>../stderr) &
-launcher_pid=$!
+run_pid=$!
 
-window=$(answer_no "$launcher_pid") || fail "$window"
+window=$(answer_no "$run_pid") || fail "$window"
 
 # The window takes the picture's size once it is loaded, and then shows it pixel for pixel.
 size=$(identify -format '%wx%h' "$picture")
@@ -79,10 +61,10 @@ for _ in $(seq 100); do
 done
 [ -n "$matched" ] || fail "the window (${WIDTH:-?}x${HEIGHT:-?}) does not show the picture ($size)"
 
-why=$(quit_with_escape "$launcher_pid" "$window") || fail "$why"
+why=$(quit_with_escape "$run_pid" "$window") || fail "$why"
 status=0
-wait "$launcher_pid" || status=$?
-launcher_pid=
+wait "$run_pid" || status=$?
+run_pid=
 
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"

@@ -5,41 +5,23 @@
 # Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh BINARY PICTURE
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "installed run: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
+check="installed run"
 # shellcheck source=SCRIPTDIR/viewer_steps.sh
 . "$(dirname "$0")/viewer_steps.sh"
 binary=$(command -v "$1") || { echo "installed run: no program $1" >&2; exit 1; }
 binary=$(realpath "$binary")
 picture=$2
 
-work=$(mktemp -d)
-viewer_pid=
-stop() {
-  if [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null; then
-    kill "$viewer_pid" 2>/dev/null || true
-    wait "$viewer_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-  echo "installed run: $*" >&2
-  for f in stdout stderr; do
-    [ -s "$work/$f" ] && { echo "--- the program's $f:" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
-
 cp "$picture" "$work/image.bmp"
 
 (cd "$work" && exec "$binary" >stdout 2>stderr) &
-viewer_pid=$!
+run_pid=$!
 
-window=$(answer_no "$viewer_pid") || fail "$window"
-why=$(quit_with_escape "$viewer_pid" "$window") || fail "$why"
+window=$(answer_no "$run_pid") || fail "$window"
+why=$(quit_with_escape "$run_pid" "$window") || fail "$why"
 status=0
-wait "$viewer_pid" || status=$?
-viewer_pid=
+wait "$run_pid" || status=$?
+run_pid=
 
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 for line in 'Touches :' "$(printf '\tESC - Quitter')" 'Auteur: Lanvel Quessart' \

@@ -1,7 +1,29 @@
 # shellcheck shell=bash
 # The steps of the installed-program checks with a running viewer, driven with xdotool on the X
-# server DISPLAY names; sourced by installed_run.sh and desktop_entry_run.sh. Each takes first
-# the PID of the process that runs the viewer.
+# server DISPLAY names; sourced by installed_run.sh and desktop_entry_run.sh after they set
+# check to their name. The steps take first the PID of the process that runs the viewer.
+
+# The run's folder (the program's stdout and stderr go there), removed at exit together with
+# the process in run_pid, when it still runs.
+work=$(mktemp -d)
+run_pid=
+stop_run() {
+  if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
+    kill "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap stop_run EXIT
+
+# Ends the check with what went wrong and the program's output so far.
+fail() {
+  echo "$check: $*" >&2
+  for f in stdout stderr; do
+    [ -s "$work/$f" ] && { echo "--- the program's $f:" >&2; cat "$work/$f" >&2; }
+  done
+  exit 1
+}
 
 # The first mapped window whose name matches $2 (an extended regular expression), while process
 # $1 still runs; 20 s at most.

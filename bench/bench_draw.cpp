@@ -6,8 +6,8 @@
 // Each picture is loaded with our loader into the shared record, shown in a
 // window of its own size, and checked on the screen for both ways of
 // drawing before any frame is timed. RESULTDIR receives draw.md.
+#include "bench_picture.h"
 #include "bitmap_image.h"
-#include "picture.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -28,13 +28,13 @@ BitmapImage image;
 
 namespace {
 
-struct Picture {
+// A picture to draw: its size and depth.
+struct DrawCase {
     int width, height, bits;
 };
 
-const Picture fullPictures[] = {
-    {640, 480, 24}, {1920, 1080, 24}, {3840, 2160, 24}, {1920, 1080, 8}};
-const Picture smokePictures[] = {{65, 33, 24}, {65, 33, 8}};
+const DrawCase fullCases[] = {{640, 480, 24}, {1920, 1080, 24}, {3840, 2160, 24}, {1920, 1080, 8}};
+const DrawCase smokeCases[] = {{65, 33, 24}, {65, 33, 8}};
 
 bool reshaped = false;
 bool displayed = false;
@@ -72,6 +72,9 @@ void drawOnce(Way way)
         drawImage();
         break;
     case inlineFrame:
+        // drawImage's body (src/viewer/draw.cpp), copied on purpose: timed
+        // against the call, it shows what the call itself costs. Keep the two
+        // alike.
         glClear(GL_COLOR_BUFFER_BIT);
         glLoadIdentity();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -151,7 +154,7 @@ int64_t median(std::vector<int64_t> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -161,9 +164,7 @@ int main(int argc, char **argv)
         return 2;
     const bool smoke = args.smoke;
     const std::string &work = args.work, &results = args.results;
-    std::vector<Picture> pictures(std::begin(fullPictures), std::end(fullPictures));
-    if (smoke)
-        pictures.assign(std::begin(smokePictures), std::end(smokePictures));
+    const std::vector<DrawCase> cases = runList(args, fullCases, smokeCases);
     const int rounds = smoke ? 2 : 60;
 
     // As the viewer asks for its surface.
@@ -175,11 +176,11 @@ int main(int argc, char **argv)
     std::string renderer;
     double worst = 0, worstInline = 0, worstClear = 0;
     bool allRight = true;
-    for (const Picture &p : pictures) {
+    for (const DrawCase &p : cases) {
         const std::string path = work + "/draw-" + std::to_string(p.bits) + "-" +
                                  std::to_string(p.width) + "x" + std::to_string(p.height) + ".bmp";
         image = BitmapImage{};
-        const bool loaded = writePicture(path, p.width, p.height, p.bits) &&
+        const bool loaded = writeBenchPicture(path, p.width, p.height, p.bits) &&
                             loadBitmap(path.c_str(), &image) == LOAD_OK;
         remove(path.c_str());
         if (!loaded) {
@@ -211,7 +212,7 @@ int main(int argc, char **argv)
             drawOnce(way);
             if (right && !screenShowsPicture(&why)) {
                 right = false;
-                why = std::string(wayNames[way]) + ": " + why;
+                why.insert(0, ": ").insert(0, wayNames[way]);
             }
         }
         std::vector<int64_t> ns[wayCount];
@@ -233,7 +234,7 @@ int main(int argc, char **argv)
             allRight = false;
             continue;
         }
-        int64_t m[wayCount];
+        int64_t m[wayCount] = {};
         for (int i = 0; i < wayCount; ++i)
             m[i] = median(ns[i]);
         const double ratio = double(m[viewerFrame]) / double(m[bareFrame]);

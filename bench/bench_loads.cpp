@@ -8,7 +8,7 @@
 // RESULTDIR receives loads.md (the table and the goals) and loads.dat (for
 // the plot). --smoke runs each contender once on two tiny pictures, as a
 // check that all of them still produce the right pixels.
-#include "picture.h"
+#include "bench_picture.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -50,8 +49,8 @@ const Contender contenders[] = {
     {"ours, 4 CPUs", "load_ours", nullptr, 4},
 };
 const int contenderCount = int(sizeof contenders / sizeof contenders[0]);
-const int floorIndex = 0, oursIndex = 1, hugeIndex = 2, sdlIndex = 3, stbIndex = 4,
-          ours1Index = 5, ours2Index = 6, ours4Index = 7;
+const int floorIndex = 0, oursIndex = 1, hugeIndex = 2, sdlIndex = 3, stbIndex = 4, ours1Index = 5,
+          ours2Index = 6, ours4Index = 7;
 
 // The CPUs this process may use, in order.
 std::vector<int> usableCpuList()
@@ -91,7 +90,7 @@ struct Result {
 struct Row {
     int bits, width, height;
     int64_t bytes;
-    Result results[contenderCount];
+    std::array<Result, contenderCount> results;
 };
 
 std::string programDir()
@@ -152,13 +151,14 @@ bool runOnce(const std::string &program, const Contender &c, const std::string &
         return false;
     *peakKb = std::max(*peakKb, usage.ru_maxrss);
     long long elapsed = -1;
-    char verdict[16] = "";
-    if (sscanf(text.c_str(), "%lld %15s", &elapsed, verdict) != 2 || elapsed < 0) {
+    std::string verdict;
+    std::istringstream result(text);
+    if (!(result >> elapsed >> verdict) || elapsed < 0) {
         *wrong = "no result (exit status " + std::to_string(status) + ")";
         return true;
     }
     *ns = elapsed;
-    if (strcmp(verdict, "ok") != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (verdict != "ok" || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         const size_t at = text.find("wrong");
         *wrong = at == std::string::npos ? text : text.substr(at);
         while (!wrong->empty() && wrong->back() == '\n')
@@ -225,8 +225,7 @@ std::string mib(double bytes)
 std::string table(const std::vector<Row> &rows)
 {
     std::ostringstream out;
-    out << "| picture | pixel data | floor: fopen + fread | ours, all "
-        << usableCpuList().size()
+    out << "| picture | pixel data | floor: fopen + fread | ours, all " << usableCpuList().size()
         << " CPUs | floor, huge pages | SDL_LoadBMP | stbi_load | ours, 1 CPU | ours, 2 CPUs"
            " | ours, 4 CPUs | peak RSS, ours |\n";
     out << "|---|---|---|---|---|---|---|---|---|---|---|\n";
@@ -270,7 +269,7 @@ std::string thpMode()
     std::getline(in, text);
     const size_t open = text.find('['), close = text.find(']');
     return open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1)
-                                                      : "unavailable";
+                                                     : "unavailable";
 }
 
 const Row *findRow(const std::vector<Row> &rows, int bits, int width, int height)
@@ -294,8 +293,10 @@ std::string cpuGoals(const std::vector<Row> &rows)
         double most;
         const char *on;
     };
-    const Goal targets[] = {{24, oursIndex, 0.30, nullptr},  {24, ours4Index, 0.45, "4 CPUs"},
-                          {24, ours2Index, 0.75, "2 CPUs"}, {8, oursIndex, 0.35, nullptr}};
+    const Goal targets[] = {{24, oursIndex, 0.30, nullptr},
+                            {24, ours4Index, 0.45, "4 CPUs"},
+                            {24, ours2Index, 0.75, "2 CPUs"},
+                            {8, oursIndex, 0.35, nullptr}};
     for (const Goal &goal : targets)
         for (int side : {8192, 16384}) {
             const Row *row = findRow(rows, goal.bits, side, side);
@@ -309,8 +310,8 @@ std::string cpuGoals(const std::vector<Row> &rows)
                 continue;
             }
             line(ratio(*row, goal.index) <= goal.most,
-                 what + " at " + format("%.2fx", ratio(*row, goal.index)) +
-                     " of the floor (goal " + format("%.2fx", goal.most) + ")");
+                 what + " at " + format("%.2fx", ratio(*row, goal.index)) + " of the floor (goal " +
+                     format("%.2fx", goal.most) + ")");
         }
     // From 4096 x 4096 up at most half the floor; below, never slower than
     // the sequential read (ours on 1 CPU). Equal runs of the same code differ
@@ -358,16 +359,16 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
         if (!believed(row, floorIndex) || !believed(row, ours1Index))
             continue;
         const std::string at = std::to_string(row.width) + " x " + std::to_string(row.height);
-        worstOverMiB = std::max(worstOverMiB, (double(row.results[oursIndex].peakKb) * 1024.0 -
-                                               double(row.bytes)) / 1048576.0);
+        worstOverMiB = std::max(
+            worstOverMiB,
+            (double(row.results[oursIndex].peakKb) * 1024.0 - double(row.bytes)) / 1048576.0);
         double &worst = row.bits == 24 ? worst24 : worst8;
         if (ratio(row, ours1Index) > worst) {
             worst = ratio(row, ours1Index);
             (row.bits == 24 ? worst24At : worst8At) = at;
         }
         for (int peer : {sdlIndex, stbIndex})
-            if (row.bits == 24 && believed(row, peer) &&
-                ratio(row, ours1Index) >= ratio(row, peer))
+            if (row.bits == 24 && believed(row, peer) && ratio(row, ours1Index) >= ratio(row, peer))
                 peersAt += " " + at + " (" + contenders[peer].name + ")";
     }
     beatsPeers = peersAt.empty();
@@ -380,7 +381,8 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
         const bool available = thp == "always" || thp == "madvise";
         std::string text = "24-bit 8192 x 8192 at " + format("%.2fx", ratio(*big, oursIndex)) +
                            " of the floor; goal 0.6x where transparent huge pages are available"
-                           " (here: " + thp + ")";
+                           " (here: " +
+                           thp + ")";
         if (believed(*big, hugeIndex))
             text += "; a huge-page buffer gives " + format("%.2fx", ratio(*big, hugeIndex)) +
                     " back to back";
@@ -395,25 +397,25 @@ std::string goals(const std::vector<Row> &rows, const std::vector<Row> &idle)
     line(beatsPeers, beatsPeers
                          ? "24-bit on 1 CPU faster than SDL_LoadBMP and stbi_load at every size"
                          : "24-bit on 1 CPU not faster than a peer at" + peersAt);
-    line(worst8 <= 1.0, "8-bit on 1 CPU at most " + format("%.2fx", worst8) +
-                            " of the floor (at " + worst8At + "; goal 1.0x)");
+    line(worst8 <= 1.0, "8-bit on 1 CPU at most " + format("%.2fx", worst8) + " of the floor (at " +
+                            worst8At + "; goal 1.0x)");
     out << cpuGoals(rows);
     line(worstOverMiB * 1048576.0 <= 8e6, "peak resident memory at most the pixel bytes + " +
-                                               format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
+                                              format("%.1f MiB", worstOverMiB) + " (goal 8 MB)");
     return out.str();
 }
 
 // Times every contender in list on one picture, written to work first and
 // removed afterwards; pause seconds of sleep before each load.
-bool measure(const std::string &work, int bits, const Size &size,
-             const std::vector<int> &list, int pause, Row *row)
+bool measure(const std::string &work, int bits, const Size &size, const std::vector<int> &list,
+             int pause, Row *row)
 {
     *row = Row{bits, size.width, size.height, pictureStride(size.width, bits) * size.height, {}};
     const std::string path = work + "/bench-" + std::to_string(bits) + "-" +
                              std::to_string(size.width) + "x" + std::to_string(size.height) +
                              ".bmp";
     fprintf(stderr, "%d-bit %d x %d%s:", bits, size.width, size.height, pause ? ", paused" : "");
-    if (!writePicture(path, size.width, size.height, bits)) {
+    if (!writeBenchPicture(path, size.width, size.height, bits)) {
         fprintf(stderr, " cannot write %s\n", path.c_str());
         remove(path.c_str());
         return false;
@@ -451,7 +453,7 @@ bool measure(const std::string &work, int bits, const Size &size,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -460,11 +462,10 @@ int main(int argc, char **argv)
         return 2;
     const bool smoke = args.smoke;
     const std::string &work = args.work, &results = args.results;
-    std::vector<Size> sizes(std::begin(fullSizes), std::end(fullSizes));
-    if (smoke)
-        sizes.assign(std::begin(smokeSizes), std::end(smokeSizes));
+    const std::vector<Size> sizes = runList(args, fullSizes, smokeSizes);
 
     std::vector<int> everyone;
+    everyone.reserve(contenderCount);
     for (int i = 0; i < contenderCount; ++i)
         if (runnable(contenders[i]))
             everyone.push_back(i);
@@ -504,8 +505,9 @@ int main(int argc, char **argv)
         data << row.bits << " " << row.width << " " << row.height << " "
              << double(row.bytes) / 1048576.0;
         for (int i = 0; i < contenderCount; ++i)
-            data << " " << (believed(row, i) ? double(row.bytes) / double(median(row.results[i].ns))
-                                             : 0.0);
+            data << " "
+                 << (believed(row, i) ? double(row.bytes) / double(median(row.results[i].ns))
+                                      : 0.0);
         data << "\n";
     }
 

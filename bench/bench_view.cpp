@@ -12,7 +12,7 @@
 // RESULTDIR receives view.md (both tables and the goals). --profile instead
 // runs our viewer once on the 24-bit 4096 x 4096 picture under perf record,
 // ended by ESC once the picture is shown, and writes its samples to PERFDATA.
-#include "picture.h"
+#include "bench_picture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -387,7 +387,7 @@ int main(int argc, char **argv)
         const std::string mk = "mkdir -p '" + dir + "'";
         const Shown &shown = pictures[1];
         if (system(mk.c_str()) != 0 ||
-            !writePicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
+            !writeBenchPicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
             return 1;
         Run run;
         const bool ran = runViewer(display, ours, dir, shown, &run, profile);
@@ -419,8 +419,9 @@ int main(int argc, char **argv)
     for (int p = 0; p < count; ++p) {
         dirs.push_back(work + "/view-" + std::to_string(p));
         const std::string mk = "mkdir -p '" + dirs.back() + "'";
-        if (system(mk.c_str()) != 0 || !writePicture(dirs.back() + "/image.bmp", pictures[p].width,
-                                                     pictures[p].height, pictures[p].bits)) {
+        if (system(mk.c_str()) != 0 ||
+            !writeBenchPicture(dirs.back() + "/image.bmp", pictures[p].width, pictures[p].height,
+                               pictures[p].bits)) {
             fprintf(stderr, "cannot write %s\n", dirs.back().c_str());
             return 1;
         }
@@ -428,7 +429,7 @@ int main(int argc, char **argv)
     const std::string baseDir = work + "/view-baseline";
     const std::string mk = "mkdir -p '" + baseDir + "'";
     if (system(mk.c_str()) != 0 ||
-        !writePicture(baseDir + "/image.bmp", baseline.width, baseline.height, baseline.bits))
+        !writeBenchPicture(baseDir + "/image.bmp", baseline.width, baseline.height, baseline.bits))
         return 1;
 
     // runs[picture][viewer]; the first round warms the caches and is not kept.

@@ -3,7 +3,7 @@
 #ifndef RAVELINTH_BENCH_CONTENDER_H
 #define RAVELINTH_BENCH_CONTENDER_H
 
-#include "picture.h"
+#include "bench_picture.h"
 
 // Loads the picture at path (8 or 24 bits) and describes the result in
 // view; false when the loader itself reported a failure. option is the

@@ -26,7 +26,7 @@ uint8_t *allocate(uint32_t size, bool hugePages)
     return static_cast<uint8_t *>(p);
 }
 
-} // namespace
+}  // namespace
 
 bool loadPicture(const char *path, int bits, const char *option, PixelView *view)
 {
@@ -45,11 +45,13 @@ bool loadPicture(const char *path, int bits, const char *option, PixelView *view
     memcpy(&height, header + 22, 4);
     memcpy(&size, header + 34, 4);
     uint8_t *pixels = allocate(size, option && strcmp(option, "--huge-pages") == 0);
-    const bool ok = pixels && fseek(file, long(offset), SEEK_SET) == 0 &&
-                    fread(pixels, 1, size, file) == size;
+    const bool ok =
+        pixels && fseek(file, long(offset), SEEK_SET) == 0 && fread(pixels, 1, size, file) == size;
     fclose(file);
-    if (!ok)
+    if (!ok) {
+        free(pixels);
         return false;
+    }
     *view = {pixels, pictureStride(width, bits), int(width), int(height), bits, false, true};
     return true;
 }

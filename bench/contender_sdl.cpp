@@ -11,7 +11,12 @@ bool loadPicture(const char *path, int bits, const char *, PixelView *view)
         return false;
     const int64_t pitch = surface->pitch;
     const uint8_t *pixels = static_cast<const uint8_t *>(surface->pixels);
-    *view = {pixels + (int64_t(surface->h) - 1) * pitch, -pitch, surface->w, surface->h, bits,
-             false, false};
+    *view = {pixels + (int64_t(surface->h) - 1) * pitch,
+             -pitch,
+             surface->w,
+             surface->h,
+             bits,
+             false,
+             false};
     return surface->format->BytesPerPixel == bits / 8;
 }

@@ -17,7 +17,7 @@ int64_t nowNs()
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: %s PATH BITS [OPTION]\n", argv[0]);
         return 2;
     }
-    const int bits = atoi(argv[2]);
+    const int bits = int(strtol(argv[2], nullptr, 10));
     PixelView view{};
     const int64_t start = nowNs();
     const bool loaded = loadPicture(argv[1], bits, argc > 3 ? argv[3] : nullptr, &view);

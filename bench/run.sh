@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark, in one command: installs what is missing, builds in Release
-# into build-bench/, times loading (on 1, 2, 4 and all CPUs), drawing, and the
-# time to the picture against feh and nsxiv, and writes the plot
+# with the bench preset (into build-bench/), times loading (on 1, 2, 4 and all CPUs), drawing,
+# and the time to the picture against feh and nsxiv, and writes the plot
 # (docs/bench-throughput.png) and the tables of this run into the README.
 # Takes about ten minutes and about 1 GiB of disk for the largest picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRAVELINTH_TESTS=OFF -DRAVELINTH_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target bench_loads bench_draw bench_view
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)"
 
 bin=build-bench/bench
 results=build-bench/results
@@ -20,16 +20,16 @@ echo "== Loading (medians of 7, 5 at 16384 x 16384; ratios to the floor of this 
 "$bin/bench_loads" "$work" "$results"
 echo
 echo "== Drawing under Xvfb"
-bench/with_xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
+scripts/with-xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
 echo
 echo "== Time to the picture and peak RSS against feh and nsxiv under Xvfb"
-bench/with_xvfb.sh 4200x4200x24 "$bin/bench_view" "$work" "$results"
+scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" "$work" "$results"
 echo
 # One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
 profile=$results/profile.txt
 rm -f "$profile"
 if perf record -q -o "$results/probe.data" true 2>/dev/null &&
-    bench/with_xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$results/perf.data" "$work"; then
+    scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$results/perf.data" "$work"; then
   {
     echo "perf record -g of one run of ours on 24-bit 4096 x 4096, from exec to the picture:"
     echo

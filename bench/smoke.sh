@@ -8,4 +8,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/bench_loads" --smoke "$work" "$work"
-"$here/with_xvfb.sh" 640x480x24 "$bin/bench_draw" --smoke "$work" "$work"
+"$here/../scripts/with-xvfb.sh" 640x480x24 "$bin/bench_draw" --smoke "$work" "$work"

@@ -49,38 +49,21 @@ dpkg-deb -f "${debs[0]}" Depends | grep -q libglut || fail "no library dependenc
 dpkg-deb --fsys-tarfile "${debs[0]}" | tar -xO ./usr/share/man/man1/ravelinth.1.gz | gzip -dc |
   grep -q "^\.TH RAVELINTH 1 .*\"ravelinth $version\"" || fail "manual page not of $version"
 
-# True when dpkg's path filters (path-exclude and path-include in its configuration, as
-# Debian's minimal images use to leave out manual pages and documents) would leave out $1.
-# The last rule that matches decides, as in dpkg.
-dpkg_excludes() {
-  local excluded=1 file line
-  for file in /etc/dpkg/dpkg.cfg.d/* /etc/dpkg/dpkg.cfg; do
-    [ -f "$file" ] || continue
-    # dpkg reads only the fragments named with letters, digits, '_' and '-'.
-    if [ "$file" != /etc/dpkg/dpkg.cfg ] && [[ ${file##*/} == *[!0-9a-zA-Z_-]* ]]; then
-      continue
-    fi
-    while read -r line; do
-      if [[ $line =~ ^path-(exclude|include)[[:space:]=]+([^[:space:]]+) ]]; then
-        # shellcheck disable=SC2053 # the pattern is a glob on purpose
-        if [[ $1 == ${BASH_REMATCH[2]} ]]; then
-          [ "${BASH_REMATCH[1]}" = exclude ] && excluded=0 || excluded=1
-        fi
-      fi
-    done <"$file"
-  done
-  return $excluded
-}
-
+# What the package holds, as dpkg-deb lists it; what of it reaches the disk is dpkg's to decide
+# (path-exclude in /etc/dpkg/dpkg.cfg.d, as Debian's minimal images use to leave out manual pages
+# and documents). The manual pages are put back for this check with --path-include, which
+# changes nothing where dpkg leaves nothing out, so that man can find them.
+contents=$(dpkg-deb --fsys-tarfile "${debs[0]}" | tar -t)
+for path in usr/bin/ravelinth usr/share/man/man1/ravelinth.1.gz usr/bin/ravelinth-open \
+  usr/share/man/man1/ravelinth-open.1.gz usr/share/applications/ravelinth.desktop \
+  usr/share/icons/hicolor/scalable/apps/ravelinth.svg \
+  usr/share/doc/ravelinth/README.md usr/share/doc/ravelinth/copyright; do
+  grep -qxF "./$path" <<<"$contents" || fail "the package holds no /$path"
+done
 man_page=/usr/share/man/man1/ravelinth.1.gz
 open_page=/usr/share/man/man1/ravelinth-open.1.gz
-dpkg_options=()
-if dpkg_excludes "$man_page"; then
-  echo "check-package: dpkg on this machine leaves out manual pages (path-exclude in" \
-    "/etc/dpkg/dpkg.cfg.d); ours are put back with --path-include for this check."
-  dpkg_options=(-o "DPkg::Options::=--path-include=$man_page"
-    -o "DPkg::Options::=--path-include=$open_page")
-fi
+dpkg_options=(-o "DPkg::Options::=--path-include=$man_page"
+  -o "DPkg::Options::=--path-include=$open_page")
 
 tmp=$(mktemp -d)
 installed=
@@ -113,8 +96,8 @@ installed=yes
 apt_get "${dpkg_options[@]}" install --no-install-recommends "$deb" >/dev/null
 [ -x /usr/bin/ravelinth ] || fail "/usr/bin/ravelinth is not there after installing"
 
-tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
-tests/install/desktop_entry_run.sh /usr samples/image.bmp
+scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
+scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh /usr samples/image.bmp
 # desktop-file-utils' dpkg trigger registers the entry for its types; nothing of ours does.
 grep -q '^image/bmp=.*ravelinth\.desktop' /usr/share/applications/mimeinfo.cache ||
   fail "the desktop entry is not registered for image/bmp after installing"
@@ -125,12 +108,6 @@ MANPAGER=cat MANWIDTH=80 man ravelinth 2>/dev/null | grep -q "^ravelinth $versio
   fail "man ravelinth does not show the page of version $version"
 echo "check-package: man ravelinth shows the manual page of version $version"
 [ "$(man -w ravelinth-open)" = "$open_page" ] || fail "man does not find ravelinth-open"
-for doc in README.md copyright; do
-  path=/usr/share/doc/ravelinth/$doc
-  if [ ! -f "$path" ] && ! dpkg_excludes "$path"; then
-    fail "$path is not installed"
-  fi
-done
 
 # shellcheck disable=SC2086
 apt_get purge ravelinth $pulled >/dev/null

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh lint
-mapfile -t sources < <(find src tools tests \( -name '*.cpp' -o -name '*.h' \) | sort)
+mapfile -t sources < <(find src tools tests bench \( -name '*.cpp' -o -name '*.h' \) | sort)
 if [ "${1:-}" = --check ]; then
   clang-format --dry-run --Werror "${sources[@]}"
   echo "format: ${#sources[@]} files as .clang-format has them"

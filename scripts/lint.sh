@@ -1,31 +1,28 @@
 #!/usr/bin/env bash
-# Static checks on our own sources (src/, tools/, tests/) and on the manual page; fails on any
-# finding. The clang-tidy checks and their reasons are in .clang-tidy and tests/.clang-tidy.
+# Static checks on our own sources (src/, tools/, tests/, bench/) and on the manual page; fails on
+# any finding. The clang-tidy checks and their reasons are in .clang-tidy and tests/.clang-tidy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
-# The compile commands of the debug preset, which builds every source.
+# The compile commands of the debug preset, which builds every source but the fuzzers (which
+# share the loader's) and the Windows question box (which its own test compile-checks).
 cmake --preset debug >/dev/null
 build="build-debug"
 
-# Our sources as this build compiles them (not the Windows question box, which its own test
-# compile-checks), each with its own flags.
-root=$(pwd -P)
-mapfile -t sources < <(grep -o '"file": "[^"]*"' "$build/compile_commands.json" |
-  sed 's/^"file": "//; s/"$//' |
-  awk -v r="$root/" 'index($0, r "src/") == 1 || index($0, r "tools/") == 1 ||
-                     index($0, r "tests/") == 1' | sort -u)
-
-echo "clang-tidy: ${#sources[@]} files"
+# run-clang-tidy runs clang-tidy on each of our files of the build, with that file's own flags;
+# it prints each command it ran, so its output is shown only when it finds something.
+root=$(pwd -P | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+echo "clang-tidy"
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-if ! printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet >"$tidy_log" 2>&1; then
+if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$root/(src|tools|tests|bench)/" \
+    >"$tidy_log" 2>&1; then
   grep -v '^[0-9]* warnings\? generated\.$' "$tidy_log" || true
   echo "clang-tidy found the problems above" >&2
   exit 1
 fi
+echo "clang-tidy: $(grep -oE -- "-quiet $root/[^ ]+" "$tidy_log" | sort -u | wc -l) files"
 
 # cppcheck, with the checks that find mistakes: warning (undefined behaviour, wrong use of
 # the standard library), performance (needless copies), portability (sizes and casts that
@@ -36,8 +33,8 @@ echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --language=c++ \
   --enable=warning,performance,portability,style --suppress=useStlAlgorithm \
   --suppress=missingIncludeSystem --library=posix --library=opengl --library=googletest \
-  -I src/image -I src/viewer -I tools -I tests/display \
-  src tools tests
+  -I src/image -I src/viewer -I tests/support -I tests/display -I bench \
+  src tools tests bench
 
 # The manual pages as the build makes them: no groff warning at the strictest level, and man
 # renders them without complaint.
@@ -53,6 +50,7 @@ done
 
 # The launcher and the desktop entry, and the script that checks them once installed.
 echo "shellcheck, desktop-file-validate"
-shellcheck desktop/ravelinth-open tests/install/desktop_entry_run.sh
+shellcheck -x desktop/ravelinth-open tests/install/desktop_entry_run.sh \
+  tests/install/installed_run.sh scripts/with-xvfb.sh
 desktop-file-validate desktop/ravelinth.desktop
 echo "lint: clean"

@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
-cmake -S . -B build -DRAVELINTH_TESTS=ON >/dev/null
-cmake --build build -j "$(nproc)" --target display_test
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$(nproc)" --target display_test
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-RAVELINTH_SCREENSHOTS=$shots build/tests/display_test --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog'
+RAVELINTH_SCREENSHOTS=$shots build-debug/tests/display_test --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog'
 mkdir -p docs
 for name in question viewer; do
   convert "$shots/$name.ppm" "docs/$name.png"

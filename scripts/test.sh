@@ -5,13 +5,14 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 scripts/setup.sh test
 
+# Every tool a test needs is installed above: none may be left out.
 echo "== Every test (debug preset), six display cases also under valgrind"
-cmake --preset debug
+cmake --preset debug -DRAVELINTH_REQUIRE_TEST_TOOLS=ON
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
 echo "== Every test again under ASan and UBSan, the viewer built with them (sanitize preset)"
-cmake --preset sanitize
+cmake --preset sanitize -DRAVELINTH_REQUIRE_TEST_TOOLS=ON
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
@@ -32,7 +33,8 @@ scripts/format.sh --check
 echo "== The Debian package: build, install, run, find the manual page, remove"
 scripts/check-package.sh
 
-echo "== The packaged viewer's hardening"
+echo "== The release build's hardening: its viewer (release preset), then the packaged one"
+ctest --preset release
 packaged=$(mktemp)
 trap 'rm -f "$packaged"' EXIT
 dpkg-deb --fsys-tarfile build-release/ravelinth_*.deb | tar -xO ./usr/bin/ravelinth >"$packaged"

@@ -13,13 +13,10 @@ namespace {
 const int desktopWidth = 1024;
 const int desktopHeight = 768;
 
-class ViewerOnXorg : public ViewerSession {
+class ViewerOnXorg : public XorgSession {
 protected:
-    static void SetUpTestSuite() { startSession(Server::Xorg); }
-    static void TearDownTestSuite() { stopSession(); }
-
     // Colours this depth-16 visual shows exactly.
-    Picture depth16Picture(int width, int height)
+    TestPicture depth16Picture(int width, int height)
     {
         return quantised(patternPicture(width, height, 24), 5, 6, 5);
     }
@@ -77,7 +74,7 @@ class AnswersYes : public ViewerOnXorg, public ::testing::WithParamInterface<Yes
 // pixels, and ESC brings the desktop mode back before the farewell and exit 1.
 TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
 {
-    const Picture picture = depth16Picture(200, 100);
+    const TestPicture picture = depth16Picture(200, 100);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window surface = enterGameMode(GetParam().answer);
     ASSERT_NE(surface, 0u);
@@ -143,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledInGameMode, ::testing::Values(SIGINT, SI
 // No gives the ordinary window, read back exactly from the window itself.
 TEST_F(ViewerOnXorg, NoGivesTheWindow)
 {
-    const Picture picture = depth16Picture(201, 99);
+    const TestPicture picture = depth16Picture(201, 99);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch(Answer::KeyN);
     ASSERT_NE(window, 0u);

@@ -11,11 +11,8 @@
 
 namespace {
 
-class LargePictureOnXorg : public ViewerSession {
+class LargePictureOnXorg : public XorgSession {
 protected:
-    static void SetUpTestSuite() { startSession(Server::Xorg); }
-    static void TearDownTestSuite() { stopSession(); }
-
     bool waitForMode(int width, int height, int timeoutMs)
     {
         for (int waited = 0; waited <= timeoutMs; waited += 20) {
@@ -51,7 +48,7 @@ TEST_F(LargePictureOnXorg, LargerThanTheModeAndTheSurface)
     for (const auto &p : pictures) {
         SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
         // Colours this depth-16 visual shows exactly.
-        const Picture picture = quantised(patternPicture(p.width, p.height, 24), 5, 6, 5);
+        const TestPicture picture = quantised(patternPicture(p.width, p.height, 24), 5, 6, 5);
         ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
         start(Answer::KeyY);
         ASSERT_TRUE(waitForMode(640, 480, 15000)) << "the display did not switch to 640 x 480";

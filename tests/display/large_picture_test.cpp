@@ -7,11 +7,7 @@
 
 namespace {
 
-class LargePictureOnXvfb : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+class LargePictureOnXvfb : public XvfbSession {};
 
 // The window is fitted to the screen (1280 x 1024, and it starts at
 // (100, 100), so part of it lies off the screen); the picture's lower-left
@@ -24,7 +20,7 @@ TEST_F(LargePictureOnXvfb, LargerThanTheScreen)
     for (const auto &p : pictures) {
         SCOPED_TRACE(std::to_string(p.bits) + "-bit " + std::to_string(p.width) + "x" +
                      std::to_string(p.height));
-        const Picture picture = patternPicture(p.width, p.height, p.bits);
+        const TestPicture picture = patternPicture(p.width, p.height, p.bits);
         ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
         const Window window = launch();
         ASSERT_NE(window, 0u);
@@ -44,7 +40,7 @@ TEST_F(LargePictureOnXvfb, LargerThanAShrunkWindow)
     for (const auto &p : pictures) {
         SCOPED_TRACE(std::to_string(p.bits) + "-bit " + std::to_string(p.width) + "x" +
                      std::to_string(p.height));
-        const Picture picture = patternPicture(p.width, p.height, p.bits);
+        const TestPicture picture = patternPicture(p.width, p.height, p.bits);
         ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
         const Window window = launch();
         ASSERT_NE(window, 0u);

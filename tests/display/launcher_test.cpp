@@ -192,7 +192,7 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
     const NameCase &c = GetParam();
     for (const char *sub : {"pictures", "elsewhere"})
         ASSERT_EQ(mkdir((dir + "/" + sub).c_str(), 0755), 0);
-    const Picture picture = patternPicture(97, 53, 24);
+    const TestPicture picture = patternPicture(97, 53, 24);
     ASSERT_TRUE(writePicture(dir + "/" + c.file, picture));
     if (c.link) {
         ASSERT_EQ(symlink(c.file, (dir + "/" + c.link).c_str()), 0);
@@ -241,7 +241,7 @@ TEST_F(LauncherOnXvfb, HandsAnyReadableFileToTheViewer)
     const Window window = openWindow("", {"notes.bmp"}, dir + "/notes.bmp");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, 350, 350, 10000));
-    expectFrameSoon(display, window, Picture{});
+    expectFrameSoon(display, window, TestPicture{});
     pressKey(display, window, XK_Escape);
     expectEnd(1);
     expectConsole(viewerStdout(run), true);
@@ -268,7 +268,7 @@ class EndsWithViewer : public LauncherOnXvfb, public ::testing::WithParamInterfa
 TEST_P(EndsWithViewer, GivesItsStatusAndRemovesTheFolder)
 {
     const EndingCase &c = GetParam();
-    const Picture picture = patternPicture(64, 48, 8);
+    const TestPicture picture = patternPicture(64, 48, 8);
     ASSERT_TRUE(writePicture(dir + "/grey.bmp", picture));
     const Window window = openWindow("", {"grey.bmp"}, dir + "/grey.bmp");
     ASSERT_NE(window, 0u);

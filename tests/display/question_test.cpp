@@ -8,16 +8,10 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-class QuestionOnXvfb : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+class QuestionOnXvfb : public XvfbSession {};
 
 struct AnswerCase {
     const char *name;
@@ -36,7 +30,7 @@ class EveryAnswer : public QuestionOnXvfb, public ::testing::WithParamInterface<
 // the console carries no extra line.
 TEST_P(EveryAnswer, GivesTheWindowedRun)
 {
-    const Picture picture = patternPicture(151, 91, 24);
+    const TestPicture picture = patternPicture(151, 91, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch(GetParam().answer);
     ASSERT_NE(window, 0u);
@@ -59,12 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
                          [](const ::testing::TestParamInfo<AnswerCase> &info) {
                              return std::string(info.param.name);
                          });
-
-std::vector<uint8_t> readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string stringProperty(Display *display, Window window, const char *name, const char *type)
 {

@@ -8,11 +8,7 @@
 
 namespace {
 
-class StartUpOnXvfb : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+class StartUpOnXvfb : public XvfbSession {};
 
 // A display that no server holds: the question cannot be shown, glutInit
 // ends the process with its message and status 1, and nothing reaches the

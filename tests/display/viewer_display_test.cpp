@@ -17,11 +17,7 @@ namespace {
 const int screenWidth = 1280;
 const int screenHeight = 1024;
 
-class ViewerOnXvfb : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+class ViewerOnXvfb : public XvfbSession {};
 
 struct ShownCase {
     const char *name;
@@ -42,18 +38,13 @@ class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<S
 TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 {
     const ShownCase &c = GetParam();
-    const Picture picture = patternPicture(c.width, c.height, c.bits);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    const Window window = launchShowing(patternPicture(c.width, c.height, c.bits));
     ASSERT_NE(window, 0u);
-
-    ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
     int x, y, w, h;
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
     EXPECT_EQ(windowName(display, window), viewerTitle);
-    expectFrameSoon(display, window, picture);
 
     quitWithEscape(window, false);
 }
@@ -91,12 +82,9 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
     };
     for (const auto &r : runs) {
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
-        const Picture picture = patternPicture(r.width, r.height, r.bits);
-        ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-        const Window window = launch();
+        const TestPicture picture = patternPicture(r.width, r.height, r.bits);
+        const Window window = launchShowing(picture);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(waitForSize(display, window, r.width, r.height, 10000));
-        expectFrameSoon(display, window, picture);
         for (const Size &size : r.sizes) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
             XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
@@ -112,12 +100,9 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 // stays where it is.
 TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
 {
-    const Picture picture = patternPicture(120, 80, 24);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    const TestPicture picture = patternPicture(120, 80, 24);
+    const Window window = launchShowing(picture);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 120, 80, 10000));
-    expectFrameSoon(display, window, picture);
 
     for (unsigned long key : {XK_a, XK_q, XK_Q, XK_Return, XK_space, XK_BackSpace, XK_Delete,
                               XK_Left, XK_F1, XK_KP_Enter})
@@ -138,37 +123,22 @@ struct FailedCase {
 std::vector<uint8_t> claimsHugeSize()
 {
     // 60 bytes whose header claims 32767 x 32767 at 24 bits.
-    BmpFields f;
-    f.width = 32767;
-    f.height = 32767;
-    f.sizeImage = 0;
-    return makeBmp(f, std::vector<uint8_t>(6, 0x55));
+    return makeBmp(bmpFields(32767, 32767, 24, 0), std::vector<uint8_t>(6, 0x55));
 }
 
 std::vector<uint8_t> claimsNegativeWidth()
 {
-    BmpFields f;
-    f.width = -40;
-    f.height = 30;
-    f.sizeImage = 0;
-    return makeBmp(f, std::vector<uint8_t>(3600, 0x55));
+    return makeBmp(bmpFields(-40, 30, 24, 0), std::vector<uint8_t>(3600, 0x55));
 }
 
 std::vector<uint8_t> claimsZeroHeight()
 {
-    BmpFields f;
-    f.width = 40;
-    f.height = 0;
-    return makeBmp(f, {});
+    return makeBmp(bmpFields(40, 0), {});
 }
 
 std::vector<uint8_t> fourBitsPerPixel()
 {
-    BmpFields f;
-    f.width = 8;
-    f.height = 8;
-    f.bitCount = 4;
-    return makeBmp(f, std::vector<uint8_t>(32, 0x11));
+    return makeBmp(bmpFields(8, 8, 4), std::vector<uint8_t>(32, 0x11));
 }
 
 void PrintTo(const FailedCase &c, std::ostream *out)
@@ -199,7 +169,7 @@ TEST_P(FailedLoad, StaysUpOnBlackBackground)
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
-    expectFrameSoon(display, window, Picture{});
+    expectFrameSoon(display, window, TestPicture{});
 
     quitWithEscape(window, true);
 }
@@ -230,9 +200,9 @@ void PrintTo(const SpecialFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const Picture &farLargerPicture()
+const TestPicture &farLargerPicture()
 {
-    static const Picture picture = patternPicture(40, 30, 24);
+    static const TestPicture picture = patternPicture(40, 30, 24);
     return picture;
 }
 
@@ -241,10 +211,9 @@ bool makeUnreadableFile(const std::string &path)
     return writePicture(path, patternPicture(40, 30, 24)) && chmod(path.c_str(), 0) == 0;
 }
 
-bool makeFarLargerFile(const std::string &path)
+bool makeFarLargerPicture(const std::string &path)
 {
-    // A gigabyte past the rows, as a hole: only the rows may be read.
-    return writePicture(path, farLargerPicture()) && truncate(path.c_str(), 1L << 30) == 0;
+    return makeFarLargerFile(path, pictureFile(farLargerPicture()));
 }
 
 class SpecialFile : public ViewerOnXvfb, public ::testing::WithParamInterface<SpecialFileCase> {};
@@ -258,7 +227,7 @@ TEST_P(SpecialFile, ViewerStaysUp)
     ASSERT_TRUE(c.make(dir + "/image.bmp"));
     const Window window = launch();
     ASSERT_NE(window, 0u);
-    const Picture shown = c.loads ? farLargerPicture() : Picture{};
+    const TestPicture shown = c.loads ? farLargerPicture() : TestPicture{};
     const int width = c.loads ? shown.width : 350;
     const int height = c.loads ? shown.height : 350;
     ASSERT_TRUE(waitForSize(display, window, width, height, 10000));
@@ -274,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialFileCase{"empty", makeEmptyFile, false, false},
                       SpecialFileCase{"link_to_dev_zero", makeLinkToDevZero, false, false},
                       SpecialFileCase{"unreadable", makeUnreadableFile, false, true},
-                      SpecialFileCase{"far_larger_than_header", makeFarLargerFile, true, false}),
+                      SpecialFileCase{"far_larger_than_header", makeFarLargerPicture, true, false}),
     [](const ::testing::TestParamInfo<SpecialFileCase> &info) {
         return std::string(info.param.name);
     });

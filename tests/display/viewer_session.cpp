@@ -90,6 +90,23 @@ Window ViewerSession::launch(Answer answer)
     return window;
 }
 
+Window ViewerSession::launchShowing(const TestPicture &picture)
+{
+    if (!writePicture(dir + "/image.bmp", picture)) {
+        ADD_FAILURE() << "cannot write " << dir << "/image.bmp";
+        return 0;
+    }
+    const Window window = launch();
+    if (window == 0)
+        return 0;
+    if (!waitForSize(display, window, picture.width, picture.height, 10000)) {
+        ADD_FAILURE() << "the window did not take the picture's size";
+        return 0;
+    }
+    expectFrameSoon(display, window, picture);
+    return window;
+}
+
 void ViewerSession::quitWithEscape(Window window, bool loadFailed)
 {
     pressKey(display, window, XK_Escape);

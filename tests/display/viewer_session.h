@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
-#include "picture.h"
+#include "test_picture.h"
 #include "x_harness.h"
 
 #include <string>
@@ -44,6 +44,9 @@ protected:
     void start(Answer answer);
     // The same, and then waits for the ordinary window.
     Window launch(Answer answer = Answer::KeyN);
+    // Writes picture as image.bmp, launches, and waits for the window to take
+    // the picture's size and show it; 0, with a failure, where it does not.
+    Window launchShowing(const TestPicture &picture);
 
     // ESC, then the exit status 1 and the console text it must leave.
     void quitWithEscape(Window window, bool loadFailed);
@@ -54,6 +57,19 @@ protected:
     static bool available;
     std::string dir;
     ViewerRun run;
+};
+
+// Suites whose tests share one server of the kind.
+class XvfbSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xvfb); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class XorgSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
 };
 
 #endif

@@ -9,6 +9,7 @@
 // chunk size (3 bytes, plus one), flags (bit 0: 24-bit; bits 1 to 4: the
 // workers, 0 for the sequential read), extra size (2 bytes), then the data
 // the stream delivers.
+#include "exchanged_rows.h"
 #include "memory_file.h"
 #include "parallel_read.h"
 #include "pixel_buffer.h"
@@ -29,25 +30,6 @@ MemoryFile stream;
 const size_t paramBytes = 10;
 // Below libFuzzer's -malloc_limit_mb=1 in run_fuzzer.sh.
 const int64_t largestSize = int64_t(512) * 1024;
-
-// The exchange as the loader's rules state it: rows 0 .. height - 1 at
-// multiples of stride, pixels 0 .. width - 1 in each, only those whose three
-// bytes lie inside the size read.
-void exchangeRowByRow(std::vector<uint8_t> &data, const PixelRows &rows)
-{
-    if (rows.width <= 0)
-        return;
-    const int64_t size = int64_t(data.size());
-    for (int64_t row = 0; row < rows.height; ++row)
-        for (int64_t x = 0; x < rows.width; ++x) {
-            const int64_t at = row * rows.stride + 3 * x;
-            if (at + 2 < size) {
-                const uint8_t first = data[size_t(at)];
-                data[size_t(at)] = data[size_t(at) + 2];
-                data[size_t(at) + 2] = first;
-            }
-        }
-}
 
 }  // namespace
 
@@ -98,9 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         abort();
     }
     if (complete) {
-        std::vector<uint8_t> expected(data, data + size);
-        if (bgr)
-            exchangeRowByRow(expected, rows);
+        const std::vector<uint8_t> expected =
+            exchangedRows(std::vector<uint8_t>(data, data + size), rows);
         if (memcmp(pixels, expected.data(), size_t(size)) != 0) {
             size_t at = 0;
             while (pixels[at] == expected[at])

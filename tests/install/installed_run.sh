@@ -1,83 +1,27 @@
 #!/usr/bin/env bash
-# Runs a ravelinth binary once, as a user would, on an Xvfb of its own: the sample picture as
-# image.bmp in an empty folder, N to the start-up question, ESC in the window. Passes when the
-# program ends with status 1 and the console text of a good load and the farewell.
-# Usage: tests/install/installed_run.sh BINARY PICTURE
+# Runs a ravelinth binary once, as a user would, on the X server DISPLAY names: the sample
+# picture as image.bmp in an empty folder, N to the start-up question, ESC in the window. Passes
+# when the program ends with status 1 and the console text of a good load and the farewell.
+# Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh BINARY PICTURE
 set -euo pipefail
+[ -n "${DISPLAY:-}" ] || { echo "installed run: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
+check="installed run"
+# shellcheck source=SCRIPTDIR/viewer_steps.sh
+. "$(dirname "$0")/viewer_steps.sh"
 binary=$(command -v "$1") || { echo "installed run: no program $1" >&2; exit 1; }
 binary=$(realpath "$binary")
 picture=$2
 
-work=$(mktemp -d)
-xvfb_pid=
-viewer_pid=
-stop() {
-  if [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null; then
-    kill "$viewer_pid" 2>/dev/null || true
-    wait "$viewer_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-  echo "installed run: $*" >&2
-  for f in stdout stderr; do
-    [ -s "$work/$f" ] && { echo "--- the program's $f:" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
-
 cp "$picture" "$work/image.bmp"
 
-# The server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-
 (cd "$work" && exec "$binary" >stdout 2>stderr) &
-viewer_pid=$!
+run_pid=$!
 
-# The first mapped window whose name matches (an extended regular expression), while the
-# program still runs; 20 s at most.
-wait_for_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$viewer_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-box=$(wait_for_window '^Start FullScreen\?$') || fail "no start-up question"
-xdotool key --window "$box" n
-
-window=$(wait_for_window '^Ravelinth \(Quessart Lanvel\)$') ||
-  fail "no viewer window after answering No"
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the viewer window"
-xdotool key Escape
-
-for _ in $(seq 200); do
-  kill -0 "$viewer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "still running 20 s after ESC"
+window=$(answer_no "$run_pid") || fail "$window"
+why=$(quit_with_escape "$run_pid" "$window") || fail "$why"
 status=0
-wait "$viewer_pid" || status=$?
-viewer_pid=
+wait "$run_pid" || status=$?
+run_pid=
 
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 for line in 'Touches :' "$(printf '\tESC - Quitter')" 'Auteur: Lanvel Quessart' \

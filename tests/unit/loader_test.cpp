@@ -1,9 +1,14 @@
-// The BMP loader against small files built here, the regression corpus,
-// special files, the BMP Suite, an independent decoder, and the bundled sample.
+// The BMP loader against the regression corpus, larger files built here,
+// special files, the BMP Suite and an independent decoder.
+#include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "bmp_writer.h"
 #include "drawn_bytes.h"
+#include "exchanged_rows.h"
+#include "load_outcome.h"
+#include "regression_corpus.h"
 #include "special_files.h"
+#include "temp_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,276 +17,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string tempPath(const char *name)
-{
-    const char *base = getenv("TMPDIR");
-    return std::string(base && *base ? base : "/tmp") + "/ravelinth-" + std::to_string(getpid()) +
-           "-" + name + ".bmp";
-}
-
-std::vector<uint8_t> readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Values a record holds before a load, so that "unchanged" can be seen.
-BitmapImage sentinelRecord()
-{
-    BitmapImage r{};
-    r.format = 0x4242;
-    r.width = 77;
-    r.height = 88;
-    r.bitsPerPixel = 99;
-    return r;
-}
-
-// What a 24-bit buffer must hold after the load: the first and third byte of
-// each pixel exchanged, padding and trailing bytes as read.
-std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)
-{
-    const size_t stride = bmpStride(width, 24);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x)
-            std::swap(data[size_t(row) * stride + 3 * size_t(x)],
-                      data[size_t(row) * stride + 3 * size_t(x) + 2]);
-    return data;
-}
-
-struct LoadCase {
-    std::string name;
-    std::vector<uint8_t> file;
-    int code;
-    // The header's values as the loader must store them.
-    int16_t width;
-    int16_t height;
-    uint8_t bits;
-    std::vector<uint8_t> pixels;  // after LOAD_OK
-};
-
-void PrintTo(const LoadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-LoadCase goodCase(const std::string &name, const BmpFields &f, const std::vector<uint8_t> &data,
-                  int16_t width, int16_t height, uint8_t bits, std::vector<uint8_t> pixels)
-{
-    return {name, makeBmp(f, data), LOAD_OK, width, height, bits, std::move(pixels)};
-}
-
-LoadCase failCase(const std::string &name, std::vector<uint8_t> file, int code, int16_t width = 0,
-                  int16_t height = 0, uint8_t bits = 0)
-{
-    return {name, std::move(file), code, width, height, bits, {}};
-}
-
-BmpFields fields(int32_t width, int32_t height, uint16_t bits = 24)
-{
-    BmpFields f;
-    f.width = width;
-    f.height = height;
-    f.bitCount = bits;
-    return f;
-}
-
-std::vector<LoadCase> loadCases()
-{
-    std::vector<LoadCase> cases;
-
-    // 3 pixels wide: 9 pixel bytes and 3 padding bytes a row.
-    const std::vector<uint8_t> rgb3x2 = distinctBytes(24);
-    cases.push_back(
-        goodCase("rgb_3x2_padding_kept", fields(3, 2), rgb3x2, 3, 2, 24, exchanged(rgb3x2, 3, 2)));
-
-    const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
-    BmpFields f640 = fields(640, 480);
-    f640.sizeImage = 0;
-    cases.push_back(goodCase("rgb_640x480_size_computed", f640, rgb640, 640, 480, 24,
-                             exchanged(rgb640, 640, 480)));
-
-    const std::vector<uint8_t> grey5x2 = distinctBytes(16);
-    BmpFields fGrey = fields(5, 2, 8);
-    fGrey.sizeImage = 0;
-    fGrey.paletteEntries = 256;
-    cases.push_back(goodCase("grey_5x2_as_read", fGrey, grey5x2, 5, 2, 8, grey5x2));
-
-    const std::vector<uint8_t> rgb2x2 = distinctBytes(16);
-    BmpFields fOff0 = fields(2, 2);
-    fOff0.offBits = 0;
-    cases.push_back(
-        goodCase("offset_0_means_54", fOff0, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
-
-    BmpFields fV5 = fields(2, 2);
-    fV5.infoSize = 124;  // data at 138, as common writers put it
-    cases.push_back(goodCase("info_header_124", fV5, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
-
-    BmpFields fPast = fields(2, 2);
-    fPast.offBits = 300;  // a gap after the headers, skipped by the seek
-    cases.push_back(
-        goodCase("offset_past_headers", fPast, rgb2x2, 2, 2, 24, exchanged(rgb2x2, 2, 2)));
-
-    cases.push_back(goodCase("bit_count_280_is_24", fields(2, 2, 280), rgb2x2, 2, 2, 24,
-                             exchanged(rgb2x2, 2, 2)));
-
-    const std::vector<uint8_t> rgb1x3 = distinctBytes(12);
-    cases.push_back(
-        goodCase("width_65537_is_1", fields(65537, 3), rgb1x3, 1, 3, 24, exchanged(rgb1x3, 1, 3)));
-
-    // A larger declared size: all of it is read, the bytes past the last row
-    // stay as read.
-    std::vector<uint8_t> rgbExtra = distinctBytes(24 + 5);
-    std::vector<uint8_t> extraWant = exchanged(rgbExtra, 3, 2);
-    cases.push_back(goodCase("declared_size_larger", fields(3, 2), rgbExtra, 3, 2, 24, extraWant));
-
-    // Several read chunks, the last one partial, in a buffer large enough
-    // for huge pages; chunk ends fall inside pixels.
-    const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
-    cases.push_back(goodCase("rgb_1001x800_several_chunks", fields(1001, 800), rgbLarge, 1001, 800,
-                             24, exchanged(rgbLarge, 1001, 800)));
-    const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
-    BmpFields fGreyLarge = fields(2003, 1100, 8);
-    fGreyLarge.paletteEntries = 256;
-    cases.push_back(
-        goodCase("grey_2003x1100_several_chunks", fGreyLarge, greyLarge, 2003, 1100, 8, greyLarge));
-
-    // A top-down picture with its size declared loads as it stands (and is
-    // then not drawn).
-    const std::vector<uint8_t> topDown = distinctBytes(24);
-    cases.push_back(
-        goodCase("negative_height_declared_size", fields(3, -2), topDown, 3, -2, 24, topDown));
-
-    // Failures, each with the header values the record must then hold.
-    cases.push_back(failCase("empty_file", {}, LOAD_ERR_HEADER));
-    std::vector<uint8_t> header53 = makeBmp(fields(2, 2), rgb2x2);
-    header53.resize(53);
-    cases.push_back(failCase("header_53_bytes", header53, LOAD_ERR_HEADER));
-    std::vector<uint8_t> ba = makeBmp(fields(2, 2), rgb2x2);
-    ba[1] = 'A';
-    cases.push_back(failCase("signature_BA", ba, LOAD_ERR_HEADER));
-    std::vector<uint8_t> mb = makeBmp(fields(2, 2), rgb2x2);
-    std::swap(mb[0], mb[1]);
-    cases.push_back(failCase("signature_MB", mb, LOAD_ERR_HEADER));
-    for (uint32_t compression : {1u, 2u, 3u, 4u, 5u}) {
-        BmpFields f = fields(2, 2, compression == 3 ? 32 : 8);
-        f.compression = compression;
-        cases.push_back(failCase("compression_" + std::to_string(compression), makeBmp(f, rgb2x2),
-                                 LOAD_ERR_HEADER));
-    }
-    for (uint16_t bits : {0, 1, 4, 16, 32, 48, 64, 0x108 + 1}) {
-        cases.push_back(failCase("bit_count_" + std::to_string(bits),
-                                 makeBmp(fields(2, 2, bits), rgb2x2), LOAD_ERR_DEPTH, 0, 0,
-                                 uint8_t(bits)));
-    }
-
-    std::vector<uint8_t> shortData = makeBmp(fields(3, 2), rgb3x2);
-    shortData.pop_back();
-    cases.push_back(failCase("data_one_byte_short", shortData, LOAD_ERR_DATA, 3, 2, 24));
-    cases.push_back(failCase("data_missing", makeBmp(fields(3, 2), {}), LOAD_ERR_DATA, 3, 2, 24));
-    BmpFields fZeroW = fields(0, 2);
-    fZeroW.sizeImage = 0;
-    cases.push_back(failCase("width_0", makeBmp(fZeroW, rgb3x2), LOAD_ERR_DATA, 0, 2, 24));
-    BmpFields fZeroH = fields(3, 0);
-    fZeroH.sizeImage = 0;
-    cases.push_back(failCase("height_0", makeBmp(fZeroH, rgb3x2), LOAD_ERR_DATA, 3, 0, 24));
-    BmpFields fWide = fields(40000, 1);
-    fWide.sizeImage = 0;
-    cases.push_back(failCase("width_40000_is_negative", makeBmp(fWide, distinctBytes(120000)),
-                             LOAD_ERR_DATA, int16_t(40000 - 65536), 1, 24));
-    BmpFields fNegH = fields(3, -2);
-    fNegH.sizeImage = 0;
-    cases.push_back(failCase("height_negative_size_computed", makeBmp(fNegH, rgb3x2), LOAD_ERR_DATA,
-                             3, -2, 24));
-    BmpFields fSmall = fields(3, 2);
-    fSmall.sizeImage = 23;  // one byte less than two rows of 12
-    cases.push_back(
-        failCase("declared_size_below_rows", makeBmp(fSmall, rgb3x2), LOAD_ERR_DATA, 3, 2, 24));
-    BmpFields fNegSize = fields(3, 2);
-    fNegSize.sizeImage = 0x80000000u;
-    cases.push_back(
-        failCase("declared_size_negative", makeBmp(fNegSize, rgb3x2), LOAD_ERR_DATA, 3, 2, 24));
-    std::vector<uint8_t> offHigh = makeBmp(fields(3, 2), rgb3x2);
-    putLe(offHigh, 10, 0x80000000u, 4);
-    cases.push_back(failCase("offset_2_pow_31", offHigh, LOAD_ERR_DATA, 3, 2, 24));
-    std::vector<uint8_t> offPastEnd = makeBmp(fields(3, 2), rgb3x2);
-    putLe(offPastEnd, 10, offPastEnd.size() + 1, 4);
-    cases.push_back(failCase("offset_past_end", offPastEnd, LOAD_ERR_DATA, 3, 2, 24));
-    BmpFields fHuge = fields(32767, 32767);
-    fHuge.sizeImage = 0;
-    cases.push_back(failCase("claims_32767_square", makeBmp(fHuge, distinctBytes(6)), LOAD_ERR_DATA,
-                             32767, 32767, 24));
-    return cases;
-}
-
-// The record after each outcome, field by field.
-void expectRecord(const LoadCase &c, const BitmapImage &r)
-{
-    const BitmapImage before = sentinelRecord();
-    switch (c.code) {
-    case LOAD_OK:
-        EXPECT_EQ(r.format, c.bits == 8 ? uint32_t(GL_LUMINANCE) : uint32_t(GL_RGB));
-        break;
-    case LOAD_ERR_DATA:
-        EXPECT_EQ(r.format, before.format);
-        break;
-    default:
-        EXPECT_EQ(r.format, before.format);
-        EXPECT_EQ(r.width, before.width);
-        EXPECT_EQ(r.height, before.height);
-        EXPECT_EQ(r.bitsPerPixel, c.code == LOAD_ERR_DEPTH ? c.bits : before.bitsPerPixel);
-        EXPECT_EQ(r.pixels, nullptr);
-        return;
-    }
-    EXPECT_EQ(r.width, c.width);
-    EXPECT_EQ(r.height, c.height);
-    EXPECT_EQ(r.bitsPerPixel, c.bits);
-    if (c.code != LOAD_OK) {
-        EXPECT_EQ(r.pixels, nullptr);
-        return;
-    }
-    ASSERT_NE(r.pixels, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(r.pixels, r.pixels + c.pixels.size()), c.pixels);
-}
-
-class LoadTable : public ::testing::TestWithParam<LoadCase> {};
-
-TEST_P(LoadTable, CodeAndRecord)
-{
-    const LoadCase &c = GetParam();
-    const std::string path = tempPath(c.name.c_str());
-    ASSERT_TRUE(writeFile(path, c.file));
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(path.c_str(), &record), c.code);
-    expectRecord(c, record);
-    releaseBitmapPixels(&record);
-    remove(path.c_str());
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(loadCases()),
-                         [](const ::testing::TestParamInfo<LoadCase> &info) {
-                             return info.param.name;
-                         });
-
-TEST(Load, MissingFileLeavesRecordUntouched)
-{
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(tempPath("does-not-exist").c_str(), &record), LOAD_ERR_OPEN);
-    LoadCase c{"", {}, LOAD_ERR_OPEN, 0, 0, 0, {}};
-    expectRecord(c, record);
-}
 
 // Touches every byte glDrawPixels would read from a loaded record, so that a
 // buffer shorter than the drawing's view is an overread in the sanitizer
@@ -298,131 +43,152 @@ void expectDrawable(const BitmapImage &r)
         sum = sum + r.pixels[i];
 }
 
-struct CorpusCase {
-    const char *file;
-    int code;
-    int16_t width;  // the header values the record must hold
-    int16_t height;
-    uint8_t bits;
-};
-
-void PrintTo(const CorpusCase &c, std::ostream *out)
+// Loads path into a record of sentinel values: the code, the record that
+// code leaves, and a buffer that covers what drawing reads.
+void expectOutcome(const std::string &path, const LoadOutcome &want)
 {
-    *out << c.file;
-}
-
-const CorpusCase corpusCases[] = {
-    {"overflow_rows_32767_square.bmp", LOAD_ERR_DATA, 32767, 32767, 24},
-    {"overflow_rows_8bit_32767_square.bmp", LOAD_ERR_DATA, 32767, 32767, 8},
-    {"overflow_both_sides_negative.bmp", LOAD_ERR_DATA, -32768, -32768, 24},
-    {"overflow_declared_2GB.bmp", LOAD_ERR_DATA, 10, 10, 24},
-    {"overflow_declared_negative.bmp", LOAD_ERR_DATA, 2, 2, 24},
-    {"overflow_rows_offset_past_end.bmp", LOAD_ERR_DATA, 32767, 32767, 24},
-    {"overflow_width_high_bits.bmp", LOAD_OK, 1, 2, 24},
-    {"size_below_rows_by_one.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"size_8bit_below_rows_by_one.bmp", LOAD_ERR_DATA, 5, 2, 8},
-    {"size_one_byte_for_100_rows.bmp", LOAD_ERR_DATA, 100, 100, 24},
-    {"size_above_rows.bmp", LOAD_OK, 3, 2, 24},
-    {"size_above_file.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"size_given_width_0.bmp", LOAD_OK, 0, 2, 24},
-    {"size_given_height_0.bmp", LOAD_OK, 3, 0, 24},
-    {"size_given_width_negative.bmp", LOAD_OK, -3, 2, 24},
-    {"size_given_top_down.bmp", LOAD_OK, 3, -2, 24},
-    {"offset_past_end.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"offset_at_end.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"offset_2_pow_31.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"offset_all_ones.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"offset_0_means_54.bmp", LOAD_OK, 3, 2, 24},
-    {"offset_inside_header.bmp", LOAD_OK, 3, 2, 24},
-    {"offset_after_gap.bmp", LOAD_OK, 3, 2, 24},
-    {"header_empty.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"header_1_byte.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"header_signature_only.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"header_53_bytes.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"header_only.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"data_one_byte_short.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"data_8bit_one_byte_short.bmp", LOAD_ERR_DATA, 5, 2, 8},
-    {"data_last_row_unpadded.bmp", LOAD_ERR_DATA, 3, 2, 24},
-    {"signature_BA.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"signature_MB.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"signature_lower_case.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"compression_rle8.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"compression_rle4.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"compression_bitfields_32bit.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"compression_top_byte.bmp", LOAD_ERR_HEADER, 0, 0, 0},
-    {"depth_0.bmp", LOAD_ERR_DEPTH, 0, 0, 0},
-    {"depth_1.bmp", LOAD_ERR_DEPTH, 0, 0, 1},
-    {"depth_4.bmp", LOAD_ERR_DEPTH, 0, 0, 4},
-    {"depth_16.bmp", LOAD_ERR_DEPTH, 0, 0, 16},
-    {"depth_32.bmp", LOAD_ERR_DEPTH, 0, 0, 32},
-    {"depth_544_is_32.bmp", LOAD_ERR_DEPTH, 0, 0, 32},
-    {"depth_264_is_8.bmp", LOAD_OK, 2, 2, 8},
-    {"depth_280_is_24.bmp", LOAD_OK, 2, 2, 24},
-    {"width_0.bmp", LOAD_ERR_DATA, 0, 2, 24},
-    {"height_0.bmp", LOAD_ERR_DATA, 3, 0, 24},
-    {"width_negative.bmp", LOAD_ERR_DATA, -3, 2, 24},
-    {"height_negative.bmp", LOAD_ERR_DATA, 3, -2, 24},
-    {"width_40000_is_negative.bmp", LOAD_ERR_DATA, 40000 - 65536, 1, 24},
-    {"width_65537_is_1.bmp", LOAD_OK, 1, 3, 24},
-    {"grey_32767x1.bmp", LOAD_OK, 32767, 1, 8},
-    {"rgb_1x1.bmp", LOAD_OK, 1, 1, 24},
-    {"rgb_3x2_padding.bmp", LOAD_OK, 3, 2, 24},
-    {"rgb_4x1_no_padding.bmp", LOAD_OK, 4, 1, 24},
-    {"grey_1x1.bmp", LOAD_OK, 1, 1, 8},
-    {"grey_5x2_size_computed.bmp", LOAD_OK, 5, 2, 8},
-    {"info_header_124.bmp", LOAD_OK, 3, 2, 24},
-};
-
-const std::string corpusDir = RAVELINTH_TEST_DATA "/regression";
-
-class RegressionCorpus : public ::testing::TestWithParam<CorpusCase> {};
-
-TEST_P(RegressionCorpus, CodeAndRecord)
-{
-    const CorpusCase &c = GetParam();
     BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap((corpusDir + "/" + c.file).c_str(), &record), c.code);
-    expectRecord({c.file, {}, c.code, c.width, c.height, c.bits, {}}, record);
+    EXPECT_EQ(loadBitmap(path.c_str(), &record), want.code);
+    EXPECT_EQ(recordProblem(sentinelRecord(), want, record), "");
     expectDrawable(record);
     releaseBitmapPixels(&record);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RegressionCorpus, ::testing::ValuesIn(corpusCases),
-                         [](const ::testing::TestParamInfo<CorpusCase> &info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.size() - 4);
-                         });
-
-std::vector<std::string> filesIn(const std::string &dir)
+std::string caseName(const ::testing::TestParamInfo<FileCase> &info)
 {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    const std::string &name = info.param.name;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0
+               ? name.substr(0, name.size() - 4)
+               : name;
 }
 
-// Every file of the corpus has its expected outcome above, and the files are
-// what the generator in the repository writes.
-TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
-{
-    std::vector<std::string> listed;
-    for (const CorpusCase &c : corpusCases)
-        listed.push_back(c.file);
-    std::sort(listed.begin(), listed.end());
-    const std::vector<std::string> present = filesIn(corpusDir);
-    EXPECT_EQ(present, listed);
+const std::string corpusDir = RAVELINTH_TEST_DATA "/regression";
 
-    const std::string fresh = tempPath("corpus");
-    ASSERT_TRUE(std::filesystem::create_directory(fresh));
-    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'";
-    ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
-    EXPECT_EQ(filesIn(fresh), present);
-    for (const std::string &name : present) {
-        EXPECT_TRUE(readBytes(fresh + "/" + name) == readBytes(corpusDir + "/" + name))
-            << name << " differs from what tools/make_regression_corpus.cpp writes";
+class RegressionCorpus : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(RegressionCorpus, CodeAndRecord)
+{
+    expectOutcome(corpusDir + "/" + GetParam().name, GetParam().outcome);
+}
+
+// The header alone gives each file's refusal, or lets it through to the
+// data; its fields are what the record takes.
+TEST_P(RegressionCorpus, HeaderGivesItsVerdictAndValues)
+{
+    const FileCase &c = GetParam();
+    if (c.bytes.size() < size_t(bitmapHeaderSize)) {
+        EXPECT_EQ(c.outcome.code, LOAD_ERR_HEADER);
+        return;
     }
-    std::filesystem::remove_all(fresh);
+    const BitmapHeader header = parseBitmapHeader(c.bytes.data());
+    const int code = c.outcome.code;
+    const bool refused = code == LOAD_ERR_HEADER || code == LOAD_ERR_DEPTH;
+    EXPECT_EQ(checkBitmapHeader(header), refused ? code : LOAD_OK);
+    if (code == LOAD_ERR_HEADER)
+        return;
+    EXPECT_EQ(header.bitsPerPixel, c.outcome.bitsPerPixel);
+    if (code == LOAD_ERR_DEPTH)
+        return;
+    EXPECT_EQ(header.width, c.outcome.width);
+    EXPECT_EQ(header.height, c.outcome.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegressionCorpus, ::testing::ValuesIn(regressionCorpus()),
+                         caseName);
+
+// Every field from its offset, little-endian, each byte of it distinct, and
+// cut to its width where the record keeps only the low bits.
+TEST(BitmapHeader, ReadsEachFieldFromItsOffset)
+{
+    std::vector<uint8_t> bytes = makeBmp(bmpFields(3, 2), {});
+    putLe(bytes, 10, 0x87654321u, 4);
+    putLe(bytes, 18, 0x12348765u, 4);  // low 16 bits 0x8765: negative
+    putLe(bytes, 22, 0xfedc0123u, 4);
+    putLe(bytes, 28, 0x0118u, 2);  // low byte 24
+    putLe(bytes, 30, 0x0a0b0c0du, 4);
+    putLe(bytes, 34, 0xfedcba98u, 4);  // negative as a signed size
+    const BitmapHeader h = parseBitmapHeader(bytes.data());
+    EXPECT_EQ(h.signature[0], 'B');
+    EXPECT_EQ(h.signature[1], 'M');
+    EXPECT_EQ(h.dataOffset, 0x87654321u);
+    EXPECT_EQ(h.width, int16_t(0x8765 - 0x10000));
+    EXPECT_EQ(h.height, 0x0123);
+    EXPECT_EQ(h.bitsPerPixel, 24);
+    EXPECT_EQ(h.compression, 0x0a0b0c0du);
+    EXPECT_EQ(h.imageSize, int32_t(0xfedcba98u - 0x100000000));
+}
+
+// A record that holds a picture, loaded again: the old buffer is freed (the
+// sanitizer build's leak check would see it otherwise) and the record ends
+// as a fresh one would, nothing of the old picture left in it.
+TEST(Reload, RecordHoldingPixelsEndsAsAFreshRecordWould)
+{
+    const struct {
+        const char *first, *second;
+    } reloads[] = {
+        {"rgb_3x2_padding.bmp", "grey_5x2_size_computed.bmp"},
+        {"grey_5x2_size_computed.bmp", "rgb_4x1_no_padding.bmp"},
+        {"rgb_3x2_padding.bmp", "size_below_rows_by_one.bmp"},
+        {"grey_5x2_size_computed.bmp", "width_negative.bmp"},
+        {"rgb_3x2_padding.bmp", "depth_4.bmp"},
+        {"rgb_3x2_padding.bmp", "signature_BA.bmp"},
+        {"rgb_3x2_padding.bmp", "missing.bmp"},
+    };
+    const std::vector<FileCase> corpus = regressionCorpus();
+    const auto outcomeOf = [&](const std::string &name) {
+        for (const FileCase &c : corpus)
+            if (c.name == name)
+                return c.outcome;
+        return refusedOpen();
+    };
+    for (const auto &reload : reloads) {
+        SCOPED_TRACE(std::string(reload.first) + ", then " + reload.second);
+        BitmapImage record{};
+        ASSERT_EQ(loadBitmap((corpusDir + "/" + reload.first).c_str(), &record), LOAD_OK);
+        const LoadOutcome want = outcomeOf(reload.second);
+        EXPECT_EQ(loadBitmap((corpusDir + "/" + reload.second).c_str(), &record), want.code);
+        EXPECT_EQ(recordProblem(BitmapImage{}, want, record), "");
+        expectDrawable(record);
+        releaseBitmapPixels(&record);
+    }
+}
+
+// Files too large for the corpus: pictures read in several chunks, the last
+// one partial, in buffers large enough for huge pages; chunk ends fall
+// inside pixels.
+std::vector<FileCase> largeFiles()
+{
+    const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
+    const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
+    const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
+    BmpFields greyFields = bmpFields(2003, 1100, 8);
+    greyFields.paletteEntries = 256;
+    return {
+        {"rgb_640x480_size_computed", makeBmp(bmpFields(640, 480, 24, 0), rgb640),
+         loaded(640, 480, 24, exchanged(rgb640, 640, 480))},
+        {"rgb_1001x800_several_chunks", makeBmp(bmpFields(1001, 800), rgbLarge),
+         loaded(1001, 800, 24, exchanged(rgbLarge, 1001, 800))},
+        {"grey_2003x1100_several_chunks", makeBmp(greyFields, greyLarge),
+         loaded(2003, 1100, 8, greyLarge)},
+    };
+}
+
+class LoadTable : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(LoadTable, CodeAndRecord)
+{
+    const FileCase &c = GetParam();
+    const std::string path = tempPath(c.name.c_str());
+    ASSERT_TRUE(writeFile(path, c.bytes));
+    expectOutcome(path, c.outcome);
+    remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(largeFiles()), caseName);
+
+TEST(Load, MissingFileLeavesRecordUntouched)
+{
+    expectOutcome(tempPath("does-not-exist"), refusedOpen());
 }
 
 // image.bmp as something other than a plain picture: each ends in its code,
@@ -430,7 +196,7 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
 struct SpecialCase {
     const char *name;
     bool (*make)(const std::string &path);
-    int code;
+    LoadOutcome outcome;
 };
 
 void PrintTo(const SpecialCase &c, std::ostream *out)
@@ -440,12 +206,9 @@ void PrintTo(const SpecialCase &c, std::ostream *out)
 
 const std::vector<uint8_t> smallPicture = distinctBytes(16);
 
-bool makeFarLargerFile(const std::string &path)
+bool makeFarLargerPicture(const std::string &path)
 {
-    // A 2 x 2 picture followed by a gigabyte (a hole, so no disk is used):
-    // only the rows the header asks for may be read.
-    return writeFile(path, makeBmp(fields(2, 2), smallPicture)) &&
-           truncate(path.c_str(), 1L << 30) == 0;
+    return makeFarLargerFile(path, makeBmp(bmpFields(2, 2), smallPicture));
 }
 
 class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
@@ -455,23 +218,17 @@ TEST_P(SpecialFile, EndsInItsCode)
     const SpecialCase &c = GetParam();
     const std::string path = tempPath(c.name);
     ASSERT_TRUE(c.make(path)) << strerror(errno);
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(path.c_str(), &record), c.code);
-    if (c.code == LOAD_OK)
-        expectRecord({c.name, {}, c.code, 2, 2, 24, exchanged(smallPicture, 2, 2)}, record);
-    else
-        expectRecord({c.name, {}, c.code, 0, 0, 0, {}}, record);
-    expectDrawable(record);
-    releaseBitmapPixels(&record);
+    expectOutcome(path, c.outcome);
     std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpecialFile,
-    ::testing::Values(SpecialCase{"directory", makeDirectory, LOAD_ERR_HEADER},
-                      SpecialCase{"empty", makeEmptyFile, LOAD_ERR_HEADER},
-                      SpecialCase{"link_to_dev_zero", makeLinkToDevZero, LOAD_ERR_HEADER},
-                      SpecialCase{"far_larger_than_header", makeFarLargerFile, LOAD_OK}),
+    ::testing::Values(SpecialCase{"directory", makeDirectory, refusedHeader()},
+                      SpecialCase{"empty", makeEmptyFile, refusedHeader()},
+                      SpecialCase{"link_to_dev_zero", makeLinkToDevZero, refusedHeader()},
+                      SpecialCase{"far_larger_than_header", makeFarLargerPicture,
+                                  loaded(2, 2, 24, exchanged(smallPicture, 2, 2))}),
     [](const ::testing::TestParamInfo<SpecialCase> &info) { return std::string(info.param.name); });
 
 TEST(SpecialFileUnreadable, CannotBeOpened)
@@ -479,49 +236,10 @@ TEST(SpecialFileUnreadable, CannotBeOpened)
     if (geteuid() == 0)
         GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
     const std::string path = tempPath("unreadable");
-    ASSERT_TRUE(writeFile(path, makeBmp(fields(2, 2), smallPicture)));
+    ASSERT_TRUE(writeFile(path, makeBmp(bmpFields(2, 2), smallPicture)));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(path.c_str(), &record), LOAD_ERR_OPEN);
-    expectRecord({"unreadable", {}, LOAD_ERR_OPEN, 0, 0, 0, {}}, record);
+    expectOutcome(path, refusedOpen());
     remove(path.c_str());
-}
-
-// Through a pipe the size cannot be checked beforehand: a stream that ends
-// early is found by the read itself, and still leaves no pixels.
-TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
-{
-    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
-    const std::vector<uint8_t> file = makeBmp(fields(1001, 300), data);
-    const struct {
-        const char *name;
-        size_t sent;
-        int code;
-    } runs[] = {{"whole", file.size(), LOAD_OK},
-                {"one_byte_short", file.size() - 1, LOAD_ERR_DATA},
-                {"stops_after_one_chunk", 54 + 256 * 1024, LOAD_ERR_DATA},
-                {"header_only", 54, LOAD_ERR_DATA}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(run.name);
-        const std::string path = tempPath(run.name);
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            FILE *out = fopen(path.c_str(), "wb");
-            const bool ok = out && fwrite(file.data(), 1, run.sent, out) == run.sent;
-            _exit(out && fclose(out) == 0 && ok ? 0 : 1);
-        }
-        BitmapImage record = sentinelRecord();
-        EXPECT_EQ(loadBitmap(path.c_str(), &record), run.code);
-        LoadCase c{run.name, {}, run.code, 1001, 300, 24, {}};
-        if (run.code == LOAD_OK)
-            c.pixels = exchanged(data, 1001, 300);
-        expectRecord(c, record);
-        releaseBitmapPixels(&record);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        remove(path.c_str());
-    }
 }
 
 // Peak virtual size of this process, in kB, from the kernel's own count.
@@ -549,8 +267,7 @@ TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
                   {"declared_2GB_offset_past_end", 10, 10, 0x7fffffff, 0x7fffffff}};
     for (const auto &claim : claims) {
         SCOPED_TRACE(claim.name);
-        BmpFields f = fields(claim.width, claim.height);
-        f.sizeImage = claim.sizeImage;
+        const BmpFields f = bmpFields(claim.width, claim.height, 24, claim.sizeImage);
         std::vector<uint8_t> file = makeBmp(f, distinctBytes(6));
         if (claim.offBits)
             putLe(file, 10, claim.offBits, 4);
@@ -678,8 +395,7 @@ TEST(Load, BmpSuite)
         if (entry.code == LOAD_OK && record.bitsPerPixel == 8) {
             // Index bytes exactly as stored, from the data offset on.
             const std::vector<uint8_t> file = readBytes(path);
-            uint32_t offset = uint32_t(file[10]) | uint32_t(file[11]) << 8 |
-                              uint32_t(file[12]) << 16 | uint32_t(file[13]) << 24;
+            const uint32_t offset = parseBitmapHeader(file.data()).dataOffset;
             const size_t rows = bmpStride(record.width, 8) * size_t(std::abs(record.height));
             ASSERT_GE(file.size(), offset + rows);
             EXPECT_EQ(0, memcmp(record.pixels, file.data() + offset, rows));
@@ -699,11 +415,7 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
     FILE *pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
     if (!pipe)
         return {};
-    std::vector<uint8_t> out;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
+    std::vector<uint8_t> out = readStream(pipe);
     pclose(pipe);
     return out;
 }
@@ -731,17 +443,6 @@ TEST(Load, AgreesWithImageMagickOn24Bit)
                 << "row " << row << " from the bottom";
         releaseBitmapPixels(&record);
     }
-}
-
-// The bundled sample is what the generator in the repository makes.
-TEST(Sample, GeneratorReproducesIt)
-{
-    const std::string path = tempPath("sample");
-    const std::string command = std::string(MAKE_SAMPLE) + " '" + path + "'";
-    ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
-    EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
-        << "samples/image.bmp differs from what tools/make_sample.cpp writes";
-    remove(path.c_str());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// A picture read through a pipe gives exactly what the same bytes give from a
-// regular file: the same code, the same record, the same pixel bytes. Over
-// every file of the regression corpus and the BMP Suite.
+// The loader on pipes, whose size cannot be known beforehand and which cannot
+// seek: a picture read through a pipe gives exactly what the same bytes give
+// from a regular file, and one that ends early is found by the read itself.
 #include "bitmap_header.h"
 #include "bitmap_image.h"
+#include "bmp_writer.h"
+#include "exchanged_rows.h"
+#include "load_outcome.h"
+#include "special_files.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,17 +17,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> fileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The bytes the loader read into the buffer: the data size the header
 // gives, all of it, not only what drawing would look at.
@@ -50,21 +47,10 @@ Outcome loadDirectly(const std::string &path, const std::vector<uint8_t> &file)
     return o;
 }
 
-// A writer process feeds the FIFO and ends whenever the loader stops
-// reading, as a pipe's writer would.
 Outcome loadThroughFifo(const std::string &fifo, const std::vector<uint8_t> &file)
 {
     Outcome o{};
-    const pid_t writer = fork();
-    if (writer == 0) {
-        signal(SIGPIPE, SIG_IGN);
-        FILE *out = fopen(fifo.c_str(), "wb");
-        if (out) {
-            fwrite(file.data(), 1, file.size(), out);
-            fclose(out);
-        }
-        _exit(0);
-    }
+    const pid_t writer = startFifoWriter(fifo, file, file.size());
     o.code = loadBitmap(fifo.c_str(), &o.record);
     o.bytes = loadedBytes(o.record, file);
     releaseBitmapPixels(&o.record);
@@ -73,9 +59,11 @@ Outcome loadThroughFifo(const std::string &fifo, const std::vector<uint8_t> &fil
     return o;
 }
 
+// Over every file of the regression corpus and the BMP Suite: the same
+// code, the same record, the same pixel bytes.
 TEST(Pipe, EveryFileGivesWhatTheRegularFileGives)
 {
-    const std::string fifo = std::string(P_tmpdir) + "/ravelinth-pipe-" + std::to_string(getpid());
+    const std::string fifo = tempPath("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::string> files;
     for (const char *dir : {"regression", "bmpsuite"})
@@ -86,10 +74,10 @@ TEST(Pipe, EveryFileGivesWhatTheRegularFileGives)
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), size_t(100));
 
-    int loaded = 0;
+    int loads = 0;
     for (const std::string &path : files) {
         SCOPED_TRACE(path);
-        const std::vector<uint8_t> file = fileBytes(path);
+        const std::vector<uint8_t> file = readBytes(path);
         const Outcome direct = loadDirectly(path, file);
         const Outcome piped = loadThroughFifo(fifo, file);
         EXPECT_EQ(piped.code, direct.code);
@@ -98,11 +86,41 @@ TEST(Pipe, EveryFileGivesWhatTheRegularFileGives)
         EXPECT_EQ(piped.record.height, direct.record.height);
         EXPECT_EQ(piped.record.bitsPerPixel, direct.record.bitsPerPixel);
         EXPECT_TRUE(piped.bytes == direct.bytes) << "pixel bytes differ";
-        loaded += direct.code == LOAD_OK;
+        loads += direct.code == LOAD_OK;
     }
     // Palettes before the data and larger info headers are among them.
-    EXPECT_GT(loaded, 20);
+    EXPECT_GT(loads, 20);
     remove(fifo.c_str());
+}
+
+// Through a pipe the size cannot be checked beforehand: a stream that ends
+// early is found by the read itself, and still leaves no pixels.
+TEST(Pipe, EndingEarlyGivesDataErrorAndNoPixels)
+{
+    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
+    const std::vector<uint8_t> file = makeBmp(bmpFields(1001, 300), data);
+    const struct {
+        const char *name;
+        size_t sent;
+        LoadOutcome outcome;
+    } runs[] = {{"whole", file.size(), loaded(1001, 300, 24, exchanged(data, 1001, 300))},
+                {"one_byte_short", file.size() - 1, refusedData(1001, 300, 24)},
+                {"stops_after_one_chunk", 54 + 256 * 1024, refusedData(1001, 300, 24)},
+                {"header_only", 54, refusedData(1001, 300, 24)}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = tempPath(run.name);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        const pid_t child = startFifoWriter(path, file, run.sent);
+        ASSERT_GT(child, 0);
+        BitmapImage record = sentinelRecord();
+        EXPECT_EQ(loadBitmap(path.c_str(), &record), run.outcome.code);
+        EXPECT_EQ(recordProblem(sentinelRecord(), run.outcome, record), "");
+        releaseBitmapPixels(&record);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        remove(path.c_str());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The chunked read: whatever the chunk size, the buffer ends up as one read
 // followed by one pass over the rows would leave it.
+#include "exchanged_rows.h"
 #include "read_pixels.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,6 @@ std::vector<uint8_t> patterned(size_t count)
     std::vector<uint8_t> data(count);
     for (size_t i = 0; i < count; ++i)
         data[i] = uint8_t(i * 29 + 5 + (i >> 8));
-    return data;
-}
-
-// Every pixel of the rows whose three bytes are among the data exchanged,
-// nothing else.
-std::vector<uint8_t> reference(std::vector<uint8_t> data, const PixelRows &rows)
-{
-    if (!rows.bgr)
-        return data;
-    for (int64_t row = 0; row < rows.height; ++row)
-        for (int64_t x = 0; x < rows.width; ++x) {
-            const size_t at = size_t(row * rows.stride + 3 * x);
-            if (at + 3 <= data.size())
-                std::swap(data[at], data[at + 2]);
-        }
     return data;
 }
 
@@ -63,7 +49,7 @@ TEST(ReadPixels, AnyChunkSizeGivesTheWholeReadResult)
                     const PixelRows rows = rowsOf(width, height, bgr);
                     const int64_t size = rows.stride * height + extra;
                     const std::vector<uint8_t> file = patterned(size_t(size));
-                    const std::vector<uint8_t> want = reference(file, rows);
+                    const std::vector<uint8_t> want = exchangedRows(file, rows);
                     for (int64_t chunk : {int64_t(1), int64_t(2), int64_t(3), int64_t(4),
                                           int64_t(5), int64_t(7), int64_t(13), rows.stride - 1,
                                           rows.stride + 1, int64_t(64), size, size + 100}) {
@@ -98,7 +84,7 @@ TEST(ReadPixels, OnlyWholePixelsAreExchanged)
         for (int64_t chunk : {int64_t(1), int64_t(4), size}) {
             std::vector<uint8_t> got;
             ASSERT_TRUE(readThrough(file, size, rows, chunk, &got));
-            EXPECT_EQ(got, reference(file, rows));
+            EXPECT_EQ(got, exchangedRows(file, rows));
         }
     }
 }

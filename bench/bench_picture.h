@@ -3,15 +3,17 @@
 #ifndef RAVELINTH_BENCH_PICTURE_H
 #define RAVELINTH_BENCH_PICTURE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Row stride of a BMP row: a multiple of 4 bytes.
 int64_t pictureStride(int64_t width, int bits);
 
 // Writes a width x height picture of 8 (grey palette) or 24 bits to path
 // and flushes it to disk, so that no write-back runs while it is timed.
-bool writePicture(const std::string &path, int width, int height, int bits);
+bool writeBenchPicture(const std::string &path, int width, int height, int bits);
 
 // How a loader handed the pixels back: where the bottom row starts, the
 // step from one row to the next above it (negative for top-down buffers),
@@ -27,7 +29,7 @@ struct PixelView {
 };
 
 // True when every pixel (and the padding, where the view has it) holds what
-// writePicture wrote; otherwise false, with the first difference in why.
+// writeBenchPicture wrote; otherwise false, with the first difference in why.
 bool checkPixels(const PixelView &view, std::string *why);
 
 // The command line both benchmark programs take: [--smoke] WORKDIR RESULTDIR.
@@ -38,5 +40,14 @@ struct BenchArguments {
     std::string results;
 };
 bool parseBenchArguments(int argc, char **argv, BenchArguments *args);
+
+// The list a run works through: the smoke run's, or the full one.
+template <typename T, size_t fullCount, size_t smokeCount>
+std::vector<T> runList(const BenchArguments &args, const T (&full)[fullCount],
+                       const T (&smoke)[smokeCount])
+{
+    return args.smoke ? std::vector<T>(smoke, smoke + smokeCount)
+                      : std::vector<T>(full, full + fullCount);
+}
 
 #endif

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
-#include "picture.h"
 #include "placement.h"
+#include "test_picture.h"
 
 #include <sstream>
 
-Picture patternPicture(int width, int height, int bits)
+TestPicture patternPicture(int width, int height, int bits)
 {
-    Picture p;
+    TestPicture p;
     p.width = width;
     p.height = height;
     p.bits = bits;
@@ -29,7 +29,7 @@ Picture patternPicture(int width, int height, int bits)
     return p;
 }
 
-bool writePicture(const std::string &path, const Picture &picture)
+std::vector<uint8_t> pictureFile(const TestPicture &picture)
 {
     const size_t stride = bmpStride(picture.width, picture.bits);
     // Padding bytes that are not zero: a viewer that draws them shows it.
@@ -48,15 +48,17 @@ bool writePicture(const std::string &path, const Picture &picture)
             }
         }
     }
-    BmpFields fields;
-    fields.width = picture.width;
-    fields.height = picture.height;
-    fields.bitCount = uint16_t(picture.bits);
+    BmpFields fields = bmpFields(picture.width, picture.height, uint16_t(picture.bits));
     fields.paletteEntries = picture.bits == 8 ? 256 : 0;
-    return writeFile(path, makeBmp(fields, data));
+    return makeBmp(fields, data);
 }
 
-Picture quantised(Picture picture, int redBits, int greenBits, int blueBits)
+bool writePicture(const std::string &path, const TestPicture &picture)
+{
+    return writeFile(path, pictureFile(picture));
+}
+
+TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueBits)
 {
     const auto grid = [](uint32_t value, int bits) {
         const uint32_t max = (1u << bits) - 1;
@@ -69,7 +71,7 @@ Picture quantised(Picture picture, int redBits, int greenBits, int blueBits)
     return picture;
 }
 
-Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, int rasterY)
+Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX, int rasterY)
 {
     Frame f;
     f.width = width;
@@ -115,7 +117,7 @@ std::string difference(const Frame &seen, const Frame &want)
 
 }  // namespace
 
-void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX,
+void expectFrameSoon(Display *display, Window window, const TestPicture &picture, int rasterX,
                      int rasterY)
 {
     std::string last = "no frame could be read";

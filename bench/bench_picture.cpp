@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "bench_picture.h"
 #include "bmp_writer.h"
 
 #include <unistd.h>
@@ -41,14 +41,14 @@ std::vector<uint8_t> referenceRow(int width, int bits, bool redFirst)
     return row;
 }
 
-} // namespace
+}  // namespace
 
 int64_t pictureStride(int64_t width, int bits)
 {
     return (width * bits / 8 + 3) / 4 * 4;
 }
 
-bool writePicture(const std::string &path, int width, int height, int bits)
+bool writeBenchPicture(const std::string &path, int width, int height, int bits)
 {
     const int64_t stride = pictureStride(width, bits);
     BmpFields f;

@@ -12,7 +12,7 @@
 
 // 0xRRGGBB pixels, bottom row first as BMP and OpenGL keep them. An 8-bit
 // picture holds grey levels (its index bytes shown as grey).
-struct Picture {
+struct TestPicture {
     int width = 0;
     int height = 0;
     int bits = 24;
@@ -21,22 +21,24 @@ struct Picture {
 };
 
 // A pattern in which neighbouring pixels and the red and blue bytes all differ.
-Picture patternPicture(int width, int height, int bits);
-bool writePicture(const std::string &path, const Picture &picture);
+TestPicture patternPicture(int width, int height, int bits);
+// The BMP file of a picture, and that file written to path.
+std::vector<uint8_t> pictureFile(const TestPicture &picture);
+bool writePicture(const std::string &path, const TestPicture &picture);
 
 // The same picture with each channel on the grid a visual of the given
 // channel depths shows exactly (5, 6, 5 at depth 16).
-Picture quantised(Picture picture, int redBits, int greenBits, int blueBits);
+TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueBits);
 
 // The whole window: the picture's lower-left corner at the raster start
 // (centred when -1), cut at the top and right when it does not fit, black
 // around it. An empty picture gives a black window.
-Frame expectedFrame(int width, int height, const Picture &picture, int rasterX = -1,
+Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX = -1,
                     int rasterY = -1);
 
 // Polls the window until it shows expectedFrame, failing the test with the
 // first differing pixel if it does not within a few seconds.
-void expectFrameSoon(Display *display, Window window, const Picture &picture, int rasterX = -1,
+void expectFrameSoon(Display *display, Window window, const TestPicture &picture, int rasterX = -1,
                      int rasterY = -1);
 
 // The three OpenGL lines, the key help, the error line when the load

@@ -1,9 +1,10 @@
-// A small BMP writer for the sample generator and the test fixtures. Every
-// header field can be set on its own, so that malformed files are as easy to
-// make as good ones.
+// A small BMP writer for the sample generator and the test fixtures, and the
+// files' bytes in and out. Every header field can be set on its own, so that
+// malformed files are as easy to make as good ones.
 #ifndef RAVELINTH_BMP_WRITER_H
 #define RAVELINTH_BMP_WRITER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,18 @@ struct BmpFields {
     int64_t offBits = -1;    // -1: right after the headers and the palette
     int64_t sizeImage = -1;  // -1: the size of the pixel data given
 };
+
+// The fields most files differ in; the rest keep BmpFields' defaults.
+inline BmpFields bmpFields(int32_t width, int32_t height, uint16_t bitCount = 24,
+                           int64_t sizeImage = -1)
+{
+    BmpFields f;
+    f.width = width;
+    f.height = height;
+    f.bitCount = bitCount;
+    f.sizeImage = sizeImage;
+    return f;
+}
 
 inline void putLe(std::vector<uint8_t> &out, size_t at, uint64_t value, int bytes)
 {
@@ -80,6 +93,28 @@ inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes
     // An empty vector's data() may be null, which fwrite must not be given.
     const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
+}
+
+// Everything left in a stream (a file, a pipe).
+inline std::vector<uint8_t> readStream(FILE *stream)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, stream)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    return bytes;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::vector<uint8_t> readBytes(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    std::vector<uint8_t> bytes = readStream(file);
+    fclose(file);
+    return bytes;
 }
 
 #endif

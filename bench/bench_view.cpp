@@ -182,7 +182,8 @@ void sendKey(Display *display, Window window, KeySym key)
 bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Shown &shown,
                Run *run, const char *profile = nullptr)
 {
-    const std::string path = dir + "/image.bmp";
+    // Every viewer starts in dir, where the file is image.bmp.
+    const std::string path = "image.bmp";
     const std::string size = std::to_string(std::min(shown.width, DisplayWidth(display, 0))) + "x" +
                              std::to_string(std::min(shown.height, DisplayHeight(display, 0)));
     std::vector<std::string> args;

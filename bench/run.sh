@@ -28,8 +28,8 @@ echo
 # One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
 profile=$results/profile.txt
 rm -f "$profile"
-if perf record -q -o "$results/probe.data" true 2>/dev/null &&
-    scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$results/perf.data" "$work"; then
+if perf record -q -o "$results/probe.data" true >/dev/null 2>&1 &&
+    scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$(pwd)/$results/perf.data" "$work"; then
   {
     echo "perf record -g of one run of ours on 24-bit 4096 x 4096, from exec to the picture:"
     echo

@@ -31,14 +31,15 @@ rm -f "$profile"
 if perf record -q -o "$results/probe.data" true >/dev/null 2>&1 &&
     scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --profile "$(pwd)/$results/perf.data" "$work"; then
   {
+    # head ends perf report early: its broken pipe is not a failure.
     echo "perf record -g of one run of ours on 24-bit 4096 x 4096, from exec to the picture:"
     echo
     echo '```'
     perf report -i "$results/perf.data" --sort dso --stdio --no-children -g none 2>/dev/null |
-      grep -v '^#' | grep -v '^$' | head -n 6
+      grep -v '^#' | grep -v '^$' | head -n 6 || true
     echo '...'
     perf report -i "$results/perf.data" --sort sym --stdio --no-children -g none 2>/dev/null |
-      grep -v '^#' | grep -v '^$' | head -n 12
+      grep -v '^#' | grep -v '^$' | head -n 12 || true
     echo '```'
   } >"$profile"
   cat "$profile"

@@ -1,81 +1,16 @@
-// The BMP loader against small files built here, the regression corpus,
-// special files, the BMP Suite, an independent decoder, and the bundled sample.
-#include "bitmap_image.h"
-#include "bmp_writer.h"
-#include "drawn_bytes.h"
-#include "special_files.h"
-
-#include <GL/gl.h>
-#include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The BMP loader against small files built here, the regression corpus, the
+// BMP Suite and the bundled sample: on every platform.
+#include "loader_checks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string tempPath(const char *name)
-{
-    const char *base = getenv("TMPDIR");
-    return std::string(base && *base ? base : "/tmp") + "/ravelinth-" + std::to_string(getpid()) +
-           "-" + name + ".bmp";
-}
-
-std::vector<uint8_t> readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Values a record holds before a load, so that "unchanged" can be seen.
-BitmapImage sentinelRecord()
-{
-    BitmapImage r{};
-    r.format = 0x4242;
-    r.width = 77;
-    r.height = 88;
-    r.bitsPerPixel = 99;
-    return r;
-}
-
-// What a 24-bit buffer must hold after the load: the first and third byte of
-// each pixel exchanged, padding and trailing bytes as read.
-std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)
-{
-    const size_t stride = bmpStride(width, 24);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x)
-            std::swap(data[size_t(row) * stride + 3 * size_t(x)],
-                      data[size_t(row) * stride + 3 * size_t(x) + 2]);
-    return data;
-}
-
-struct LoadCase {
-    std::string name;
-    std::vector<uint8_t> file;
-    int code;
-    // The header's values as the loader must store them.
-    int16_t width;
-    int16_t height;
-    uint8_t bits;
-    std::vector<uint8_t> pixels;  // after LOAD_OK
-};
-
-void PrintTo(const LoadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 LoadCase goodCase(const std::string &name, const BmpFields &f, const std::vector<uint8_t> &data,
                   int16_t width, int16_t height, uint8_t bits, std::vector<uint8_t> pixels)
@@ -87,15 +22,6 @@ LoadCase failCase(const std::string &name, std::vector<uint8_t> file, int code, 
                   int16_t height = 0, uint8_t bits = 0)
 {
     return {name, std::move(file), code, width, height, bits, {}};
-}
-
-BmpFields fields(int32_t width, int32_t height, uint16_t bits = 24)
-{
-    BmpFields f;
-    f.width = width;
-    f.height = height;
-    f.bitCount = bits;
-    return f;
 }
 
 std::vector<LoadCase> loadCases()
@@ -226,36 +152,6 @@ std::vector<LoadCase> loadCases()
     return cases;
 }
 
-// The record after each outcome, field by field.
-void expectRecord(const LoadCase &c, const BitmapImage &r)
-{
-    const BitmapImage before = sentinelRecord();
-    switch (c.code) {
-    case LOAD_OK:
-        EXPECT_EQ(r.format, c.bits == 8 ? uint32_t(GL_LUMINANCE) : uint32_t(GL_RGB));
-        break;
-    case LOAD_ERR_DATA:
-        EXPECT_EQ(r.format, before.format);
-        break;
-    default:
-        EXPECT_EQ(r.format, before.format);
-        EXPECT_EQ(r.width, before.width);
-        EXPECT_EQ(r.height, before.height);
-        EXPECT_EQ(r.bitsPerPixel, c.code == LOAD_ERR_DEPTH ? c.bits : before.bitsPerPixel);
-        EXPECT_EQ(r.pixels, nullptr);
-        return;
-    }
-    EXPECT_EQ(r.width, c.width);
-    EXPECT_EQ(r.height, c.height);
-    EXPECT_EQ(r.bitsPerPixel, c.bits);
-    if (c.code != LOAD_OK) {
-        EXPECT_EQ(r.pixels, nullptr);
-        return;
-    }
-    ASSERT_NE(r.pixels, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(r.pixels, r.pixels + c.pixels.size()), c.pixels);
-}
-
 class LoadTable : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadTable, CodeAndRecord)
@@ -281,21 +177,6 @@ TEST(Load, MissingFileLeavesRecordUntouched)
     EXPECT_EQ(loadBitmap(tempPath("does-not-exist").c_str(), &record), LOAD_ERR_OPEN);
     LoadCase c{"", {}, LOAD_ERR_OPEN, 0, 0, 0, {}};
     expectRecord(c, record);
-}
-
-// Touches every byte glDrawPixels would read from a loaded record, so that a
-// buffer shorter than the drawing's view is an overread in the sanitizer
-// build; the usable size (exact under ASan) must cover it everywhere.
-void expectDrawable(const BitmapImage &r)
-{
-    const int64_t drawn = drawnBytes(r);
-    if (drawn == 0)
-        return;
-    ASSERT_NE(r.pixels, nullptr);
-    EXPECT_GE(int64_t(malloc_usable_size(r.pixels)), drawn);
-    volatile uint32_t sum = 0;
-    for (int64_t i = 0; i < drawn; ++i)
-        sum = sum + r.pixels[i];
 }
 
 struct CorpusCase {
@@ -415,7 +296,7 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
 
     const std::string fresh = tempPath("corpus");
     ASSERT_TRUE(std::filesystem::create_directory(fresh));
-    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'";
+    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " \"" + fresh + "\"";
     ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_EQ(filesIn(fresh), present);
     for (const std::string &name : present) {
@@ -423,153 +304,6 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
             << name << " differs from what tools/make_regression_corpus.cpp writes";
     }
     std::filesystem::remove_all(fresh);
-}
-
-// image.bmp as something other than a plain picture: each ends in its code,
-// with the record as that code leaves it.
-struct SpecialCase {
-    const char *name;
-    bool (*make)(const std::string &path);
-    int code;
-};
-
-void PrintTo(const SpecialCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-const std::vector<uint8_t> smallPicture = distinctBytes(16);
-
-bool makeFarLargerFile(const std::string &path)
-{
-    // A 2 x 2 picture followed by a gigabyte (a hole, so no disk is used):
-    // only the rows the header asks for may be read.
-    return writeFile(path, makeBmp(fields(2, 2), smallPicture)) &&
-           truncate(path.c_str(), 1L << 30) == 0;
-}
-
-class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
-
-TEST_P(SpecialFile, EndsInItsCode)
-{
-    const SpecialCase &c = GetParam();
-    const std::string path = tempPath(c.name);
-    ASSERT_TRUE(c.make(path)) << strerror(errno);
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(path.c_str(), &record), c.code);
-    if (c.code == LOAD_OK)
-        expectRecord({c.name, {}, c.code, 2, 2, 24, exchanged(smallPicture, 2, 2)}, record);
-    else
-        expectRecord({c.name, {}, c.code, 0, 0, 0, {}}, record);
-    expectDrawable(record);
-    releaseBitmapPixels(&record);
-    std::filesystem::remove(path);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialFile,
-    ::testing::Values(SpecialCase{"directory", makeDirectory, LOAD_ERR_HEADER},
-                      SpecialCase{"empty", makeEmptyFile, LOAD_ERR_HEADER},
-                      SpecialCase{"link_to_dev_zero", makeLinkToDevZero, LOAD_ERR_HEADER},
-                      SpecialCase{"far_larger_than_header", makeFarLargerFile, LOAD_OK}),
-    [](const ::testing::TestParamInfo<SpecialCase> &info) { return std::string(info.param.name); });
-
-TEST(SpecialFileUnreadable, CannotBeOpened)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
-    const std::string path = tempPath("unreadable");
-    ASSERT_TRUE(writeFile(path, makeBmp(fields(2, 2), smallPicture)));
-    ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    BitmapImage record = sentinelRecord();
-    EXPECT_EQ(loadBitmap(path.c_str(), &record), LOAD_ERR_OPEN);
-    expectRecord({"unreadable", {}, LOAD_ERR_OPEN, 0, 0, 0, {}}, record);
-    remove(path.c_str());
-}
-
-// Through a pipe the size cannot be checked beforehand: a stream that ends
-// early is found by the read itself, and still leaves no pixels.
-TEST(Load, PipeEndingEarlyGivesDataErrorAndNoPixels)
-{
-    const std::vector<uint8_t> data = distinctBytes(size_t(3004) * 300);
-    const std::vector<uint8_t> file = makeBmp(fields(1001, 300), data);
-    const struct {
-        const char *name;
-        size_t sent;
-        int code;
-    } runs[] = {{"whole", file.size(), LOAD_OK},
-                {"one_byte_short", file.size() - 1, LOAD_ERR_DATA},
-                {"stops_after_one_chunk", 54 + 256 * 1024, LOAD_ERR_DATA},
-                {"header_only", 54, LOAD_ERR_DATA}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(run.name);
-        const std::string path = tempPath(run.name);
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            FILE *out = fopen(path.c_str(), "wb");
-            const bool ok = out && fwrite(file.data(), 1, run.sent, out) == run.sent;
-            _exit(out && fclose(out) == 0 && ok ? 0 : 1);
-        }
-        BitmapImage record = sentinelRecord();
-        EXPECT_EQ(loadBitmap(path.c_str(), &record), run.code);
-        LoadCase c{run.name, {}, run.code, 1001, 300, 24, {}};
-        if (run.code == LOAD_OK)
-            c.pixels = exchanged(data, 1001, 300);
-        expectRecord(c, record);
-        releaseBitmapPixels(&record);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        remove(path.c_str());
-    }
-}
-
-// Peak virtual size of this process, in kB, from the kernel's own count.
-long peakVirtualKb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmPeak:", 0) == 0)
-            return std::stol(line.substr(7));
-    return -1;
-}
-
-// A tiny file whose header claims gigabytes must fail before anything that
-// large is reserved: measured in a fresh child, whose peak starts low.
-TEST(Load, ShortFileClaimingGigabytesAllocatesNothing)
-{
-    const struct {
-        const char *name;
-        int32_t width, height;
-        int64_t sizeImage;
-        uint32_t offBits;  // 0: right after the headers; else past the end
-    } claims[] = {{"rows_3GB", 32767, 32767, 0, 0},
-                  {"declared_2GB", 10, 10, 0x7fffffff, 0},
-                  {"rows_3GB_offset_past_end", 32767, 32767, 0, 1000},
-                  {"declared_2GB_offset_past_end", 10, 10, 0x7fffffff, 0x7fffffff}};
-    for (const auto &claim : claims) {
-        SCOPED_TRACE(claim.name);
-        BmpFields f = fields(claim.width, claim.height);
-        f.sizeImage = claim.sizeImage;
-        std::vector<uint8_t> file = makeBmp(f, distinctBytes(6));
-        if (claim.offBits)
-            putLe(file, 10, claim.offBits, 4);
-        const std::string path = tempPath(claim.name);
-        ASSERT_TRUE(writeFile(path, file));
-        const pid_t child = fork();
-        if (child == 0) {
-            const long before = peakVirtualKb();
-            BitmapImage record{};
-            const int code = loadBitmap(path.c_str(), &record);
-            const long grown = peakVirtualKb() - before;
-            _exit(code == LOAD_ERR_DATA && before > 0 && grown < 64L * 1024 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "LOAD_ERR_DATA without reserving the claimed size";
-        remove(path.c_str());
-    }
 }
 
 // Every image of the suite ends in a defined code; the good uncompressed
@@ -688,56 +422,11 @@ TEST(Load, BmpSuite)
     }
 }
 
-// Decodes path with ImageMagick into top-down RGB bytes; empty when it is
-// not installed.
-std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
-{
-    if (access("/usr/bin/convert", X_OK) != 0)
-        return {};
-    const std::string command = "/usr/bin/convert '" + path + "' -depth 8 rgb:-";
-    // Only our own test files' paths reach the shell.
-    FILE *pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
-    if (!pipe)
-        return {};
-    std::vector<uint8_t> out;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
-    pclose(pipe);
-    return out;
-}
-
-// Our 24-bit result against an independent decoder, pixel by pixel.
-TEST(Load, AgreesWithImageMagickOn24Bit)
-{
-    const std::string suite = RAVELINTH_TEST_DATA "/bmpsuite/";
-    const std::string files[] = {suite + "g/rgb24.bmp", suite + "g/rgb24pal.bmp",
-                                 suite + "q/rgb24largepal.bmp", suite + "q/rgb24lprof.bmp",
-                                 RAVELINTH_SAMPLE};
-    for (const std::string &path : files) {
-        SCOPED_TRACE(path);
-        const std::vector<uint8_t> reference = decodeWithImageMagick(path);
-        if (reference.empty())
-            GTEST_SKIP() << "ImageMagick's convert is not installed";
-        BitmapImage record{};
-        ASSERT_EQ(loadBitmap(path.c_str(), &record), LOAD_OK);
-        const size_t width = size_t(record.width), height = size_t(record.height);
-        ASSERT_EQ(reference.size(), width * height * 3);
-        const size_t stride = bmpStride(record.width, 24);
-        for (size_t row = 0; row < height; ++row)
-            ASSERT_EQ(0, memcmp(record.pixels + row * stride,
-                                reference.data() + (height - 1 - row) * width * 3, width * 3))
-                << "row " << row << " from the bottom";
-        releaseBitmapPixels(&record);
-    }
-}
-
 // The bundled sample is what the generator in the repository makes.
 TEST(Sample, GeneratorReproducesIt)
 {
     const std::string path = tempPath("sample");
-    const std::string command = std::string(MAKE_SAMPLE) + " '" + path + "'";
+    const std::string command = std::string(MAKE_SAMPLE) + " \"" + path + "\"";
     ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
         << "samples/image.bmp differs from what tools/make_sample.cpp writes";

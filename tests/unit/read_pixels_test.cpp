@@ -1,5 +1,6 @@
 // The chunked read: whatever the chunk size, the buffer ends up as one read
 // followed by one pass over the rows would leave it.
+#include "platform_support.h"
 #include "read_pixels.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,7 @@ std::vector<uint8_t> reference(std::vector<uint8_t> data, const PixelRows &rows)
 bool readThrough(const std::vector<uint8_t> &file, int64_t size, const PixelRows &rows,
                  int64_t chunk, std::vector<uint8_t> *out)
 {
-    std::vector<uint8_t> source = file;
-    FILE *stream = fmemopen(source.data(), source.size(), "rb");
+    FILE *stream = streamHolding(file);
     if (!stream)
         return false;
     out->assign(size_t(size), 0);

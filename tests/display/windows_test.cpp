@@ -20,14 +20,22 @@
 #ifndef RAVELINTH_UNDER_WINE
 #error "RAVELINTH_UNDER_WINE must name the script that runs a program under Wine"
 #endif
+#ifndef RAVELINTH_TEST_SOURCE
+#error "RAVELINTH_TEST_SOURCE must name the tests' folder"
+#endif
 #ifndef RAVELINTH_LINUX_BINARY
 #error "RAVELINTH_LINUX_BINARY must name the Linux viewer to compare the console with"
 #endif
+
+// Asks RandR for the screen's configuration (randr_query.cpp).
+void queryRandrScreen(Display *display);
 
 namespace {
 
 const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 const char *const questionTitle = "Start FullScreen?";
+// What freeglut on Windows calls its game-mode window.
+const char *const gameModeTitle = "FREEGLUT";
 const int screenWidth = 1280;
 const int screenHeight = 1024;
 
@@ -83,23 +91,40 @@ std::string windowsPath(std::string path)
 
 class WindowsViewer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSession(false); }
+
+    static void startSession(bool onXorg)
     {
         skipReason.clear();
         if (!commandExists("wine") || !commandExists("wineserver")) {
             skipReason = "Wine is not installed (scripts/setup.sh test installs wine64)";
             return;
         }
-        if (!commandExists("Xvfb")) {
+        if (!onXorg && !commandExists("Xvfb")) {
             skipReason = "Xvfb is not installed (scripts/setup.sh test installs xvfb)";
             return;
         }
+        if (onXorg && geteuid() != 0) {
+            skipReason = "Xorg with the dummy driver needs root here; full-screen tests skipped";
+            return;
+        }
+        if (onXorg && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0) {
+            skipReason = "the Xorg dummy driver is not installed; full-screen tests skipped";
+            return;
+        }
         setenv("RAVELINTH_VIEWER_WRAPPER", RAVELINTH_UNDER_WINE, 1);
-        // A wineserver that runs without a display (the unit tests', or a
-        // boot's) would make programs that open windows exit at once.
+        // A wineserver that runs without this display (the unit tests', a
+        // boot's, the other suite's) would make programs that open windows
+        // exit at once.
         stopWine();
         serverDir = makeTempDir();
-        ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
+        if (onXorg) {
+            ASSERT_TRUE(
+                startXorg(&server, serverDir, RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf"))
+                << "Xorg did not start; see " << serverDir << "/Xorg.log";
+        } else {
+            ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
+        }
         display = XOpenDisplay(server.name.c_str());
         ASSERT_NE(display, nullptr);
         XSetErrorHandler(ignoreXError);
@@ -300,6 +325,92 @@ TEST_F(WindowsViewer, YesWithoutTheModeGivesTheWindowedRun)
                    "freeglut (" + windowsPath(RAVELINTH_BINARY) +
                        "): The graphics mode is not supported. Problem with requested mode: "
                        "640x480:16@0\r\n");
+}
+
+// Full-screen on Xorg with the dummy driver (a 1024 x 768 desktop at depth 16
+// with a 640 x 480 mode), where Wine switches the mode for real.
+class WindowsFullScreen : public WindowsViewer {
+protected:
+    static void SetUpTestSuite() { startSession(true); }
+
+    std::string lastMode;
+
+    bool waitForMode(int width, int height, int timeoutMs)
+    {
+        // Each poll also asks RandR for the screen: the dummy driver reports a
+        // mode change to RandR clients only when one asks, and Wine waits for
+        // that report before it goes on (without the question, the switch to
+        // 640 x 480 or back stalls until some other client asks).
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            Display *fresh = XOpenDisplay(server.name.c_str());
+            int w = 0, h = 0;
+            if (fresh)
+                queryRandrScreen(fresh);
+            const bool known = fresh && currentVideoMode(fresh, &w, &h);
+            if (fresh)
+                XCloseDisplay(fresh);
+            if (known && w == width && h == height)
+                return true;
+            lastMode = known ? std::to_string(w) + " x " + std::to_string(h) : "unknown";
+            pause(50);
+        }
+        return false;
+    }
+
+    // Answers Yes and waits for the 640 x 480 mode and freeglut's surface.
+    Window enterGameMode()
+    {
+        startAndAnswer(XK_y);
+        EXPECT_TRUE(waitForMode(640, 480, 30000))
+            << "the display did not switch to 640 x 480 but shows " << lastMode
+            << "; the viewer's standard error: " << viewerStderr(run) << "; a window titled "
+            << viewerTitle << (waitForWindow(display, viewerTitle, 0) ? " is" : " is not")
+            << " open";
+        const Window surface = waitForWindow(display, gameModeTitle, 30000);
+        EXPECT_NE(surface, 0u) << "no window titled " << gameModeTitle;
+        return surface;
+    }
+};
+
+// Yes: the mode switch, the picture centred in the 640 x 480 surface, and ESC
+// giving the desktop mode back before the farewell and exit status 1.
+TEST_F(WindowsFullScreen, CentresInGameModeAndRestoresOnEscape)
+{
+    // Colours the depth-16 visual shows exactly.
+    const Picture picture = quantised(patternPicture(200, 100, 24), 5, 6, 5);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window surface = enterGameMode();
+    ASSERT_NE(surface, 0u);
+    EXPECT_TRUE(waitForSize(display, surface, 640, 480, 10000));
+    expectFrameSoon(display, surface, picture);
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(waitForMode(1024, 768, 5000))
+        << "the desktop was left in the game mode: " << lastMode;
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const Console windows = splitConsole(viewerStdout(run));
+    EXPECT_EQ(windows.lf, 0);
+    std::string text;
+    for (const std::string &line : windows.lines)
+        text += line + "\n";
+    expectConsole(text, false);
+    EXPECT_EQ(viewerStderr(run), "");
+}
+
+// Ctrl+C in full-screen (Wine turns SIGINT into the console's CTRL_C_EVENT):
+// the desktop mode comes back, which Wine would not do by itself when the
+// process ends, and the process ends without the farewell.
+TEST_F(WindowsFullScreen, InterruptRestoresDesktopMode)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 32, 24)));
+    ASSERT_NE(enterGameMode(), 0u);
+    pause(500);
+    killViewer(&run, SIGINT);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "Ctrl+C did not end the viewer";
+    EXPECT_TRUE(waitForMode(1024, 768, 5000))
+        << "the desktop was left in the game mode: " << lastMode;
+    EXPECT_EQ(viewerStdout(run).find("Auteur"), std::string::npos);
 }
 
 }  // namespace

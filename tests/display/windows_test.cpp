@@ -225,7 +225,7 @@ protected:
             waitViewer(&native, 5000);
             ADD_FAILURE() << "the Linux viewer did not end on ESC";
         }
-        const std::string text = readWholeFile(out);
+        std::string text = readWholeFile(out);
         expectConsole(text, loadFailed);
         return text;
     }

@@ -15,11 +15,14 @@ library="$dir/install/lib/libfreeglut_static.a"
 # A sources list of our own, so that the system's apt configuration (which
 # may have no deb-src line) is neither needed nor changed.
 apt="$dir/apt"
-mkdir -p "$apt/lists/partial" "$apt/archives/partial"
-echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
+mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/cache"
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+  "http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
 aptOptions=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
+  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::Cache::Archives=$apt/archives"
   -o "Debug::NoLocking=1")
+# As root, apt would hand the download to its _apt user, who cannot write here.
+[ "$(id -u)" -ne 0 ] || aptOptions+=(-o "APT::Sandbox::User=root")
 apt-get -qq "${aptOptions[@]}" update
 rm -rf "$dir/download" "$dir/source" "$dir/build" "$dir/install"
 mkdir -p "$dir/download"

@@ -13,6 +13,7 @@ package_packages=(dpkg-dev file)
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
+  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
   "${package_packages[@]}" "${lint_packages[@]}")
 bench_packages=(libx11-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox)

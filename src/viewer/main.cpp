@@ -1,4 +1,5 @@
 // Start-up: GLUT, the drawing surface, the console report and the one load.
+#include "glut_environment.h"
 #include "placement.h"
 #include "screen_mode.h"
 #include "viewer.h"
@@ -54,6 +55,7 @@ void initViewer()
 int main(int argc, char **argv)
 {
     noteDisplayArgument(argc, argv);
+    prepareGlutEnvironment();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseScreenMode();

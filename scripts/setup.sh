@@ -3,7 +3,8 @@
 # Usage: scripts/setup.sh [build|package|lint|test|bench]
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
+build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+  libxxf86vm-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
 # The static checks, and man-db for the installed manual page.

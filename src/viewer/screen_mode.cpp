@@ -36,6 +36,6 @@ void chooseScreenMode()
         viewer.fullScreen = false;
         return;
     }
-    guardDesktopMode();
+    guardDesktopMode(displayName);
     glutEnterGameMode();
 }

@@ -87,11 +87,11 @@ protected:
         // Under AddressSanitizer a SIGSEGV sent by us would end the viewer
         // through its crash report instead of by the signal.
         const char *asan = getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS",
-               (std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") +
-                "handle_segv=0")
-                   .c_str(),
-               1);
+        setenv(
+            "ASAN_OPTIONS",
+            (std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "handle_segv=0")
+                .c_str(),
+            1);
         startSession(Server::Xorg);
     }
     static void TearDownTestSuite() { stopSession(); }
@@ -332,8 +332,7 @@ TEST_F(DesktopRestore, SignalSoonAfterYes)
             killViewer(&run, SIGKILL);
             waitViewer(&run, 5000);
         } else {
-            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM)
-                << run.status;
+            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
             EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 1000))
                 << "the desktop was left in game mode";
         }

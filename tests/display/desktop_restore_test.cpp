@@ -49,6 +49,7 @@ std::vector<ProcessEntry> listProcesses()
     DIR *proc = opendir("/proc");
     if (!proc)
         return processes;
+    // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
     while (const struct dirent *entry = readdir(proc)) {
         char *end = nullptr;
         const long pid = strtol(entry->d_name, &end, 10);
@@ -59,9 +60,17 @@ std::vector<ProcessEntry> listProcesses()
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
-        char state = 0;
-        int parent = 0, group = 0;
-        if (sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &group) == 3)
+        // ") S ppid pgrp ...": the state, the parent and the process group.
+        const char *field = stat.c_str() + close + 1;
+        while (*field == ' ')
+            ++field;
+        const char state = *field;
+        if (state == '\0')
+            continue;
+        char *rest = nullptr;
+        const long parent = strtol(field + 1, &rest, 10);
+        const long group = strtol(rest, &end, 10);
+        if (end != rest)
             processes.push_back({pid_t(pid), pid_t(parent), pid_t(group), state});
     }
     closedir(proc);

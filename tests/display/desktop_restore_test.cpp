@@ -77,10 +77,62 @@ std::vector<ProcessEntry> listProcesses()
     return processes;
 }
 
+// Processor time used so far, in clock ticks (utime + stime), or -1.
+long cpuTicks(pid_t pid)
+{
+    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // After the name: the state, then numbers; utime and stime are the 12th
+    // and 13th of those.
+    const char *field = stat.c_str() + close + 1;
+    while (*field == ' ')
+        ++field;
+    char *next = const_cast<char *>(field + 1);
+    long ticks = 0;
+    for (int i = 1; i <= 13; ++i) {
+        const long value = strtol(next, &next, 10);
+        if (i >= 12)
+            ticks += value;
+    }
+    return ticks;
+}
+
+// What the process's descriptors refer to ("socket:[N]", "/dev/null", ...).
+std::vector<std::string> openFiles(pid_t pid)
+{
+    std::vector<std::string> files;
+    const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *fds = opendir(fdDir.c_str());
+    if (!fds)
+        return files;
+    // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
+    while (const struct dirent *entry = readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char target[4096];
+        const ssize_t n =
+            readlink((fdDir + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0)
+            files.emplace_back(target, size_t(n));
+    }
+    closedir(fds);
+    return files;
+}
+
 void PrintTo(const ProcessEntry &p, std::ostream *out)
 {
     *out << "pid " << p.pid << " (parent " << p.parent << ", group " << p.group << ", state "
          << p.state << ")";
+}
+
+// A signal to the viewer's whole process group, as the terminal sends
+// Ctrl+C or a hang-up: whatever the viewer starts must outlive it to help.
+void signalGroup(const ViewerRun &run, int signal)
+{
+    if (run.pid > 0)
+        kill(-run.pid, signal);
 }
 
 class DesktopRestore : public ViewerSession {
@@ -203,7 +255,7 @@ protected:
             pause(burst * 3);
         }
         if (signal)
-            killViewer(&run, signal);
+            signalGroup(run, signal);
     }
 
     // One full-screen run ended by signal, idle or flooded with keys; returns
@@ -223,7 +275,7 @@ protected:
             floodKeys(1000, 0);
         } else {
             pause(300);
-            killViewer(&run, signal);
+            signalGroup(run, signal);
         }
         std::string fault;
         if (!waitViewer(&run, 500)) {
@@ -335,7 +387,7 @@ TEST_F(DesktopRestore, SignalSoonAfterYes)
         const pid_t viewer = run.pid;
         answerQuestion(display, box, Answer::KeyY);
         pause(delay);
-        killViewer(&run, SIGTERM);
+        signalGroup(run, SIGTERM);
         if (!waitViewer(&run, 1000)) {
             ADD_FAILURE() << "hung after the signal";
             killViewer(&run, SIGKILL);
@@ -367,7 +419,8 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     const Window surface = waitForOtherWindow(display, 0, 15000);
     ASSERT_NE(surface, 0u);
     pause(300);
-    killViewer(&run, SIGHUP);
+    const pid_t viewer = run.pid;
+    signalGroup(run, SIGHUP);
     pause(500);
     ASSERT_TRUE(viewerAlive(&run)) << "SIGHUP ended the viewer, status " << run.status;
     EXPECT_TRUE(waitForMode(640, 480, 0));
@@ -377,6 +430,42 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 0));
     expectConsole(viewerStdout(run), false);
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
+}
+
+// Whatever runs beside the full-screen viewer, even while the viewer reads
+// a stream of keys, sleeps: no processor time, no X connection (which would
+// keep the viewer's grabs and windows alive after it), and not the viewer's
+// output files (which a reader of its output would wait on).
+TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
+{
+    start(Answer::KeyY);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitForMode(640, 480, 15000));
+    const Window surface = waitForOtherWindow(display, 0, 15000);
+    ASSERT_NE(surface, 0u);
+    pause(300);
+    const pid_t viewer = run.pid;
+    const std::vector<ProcessEntry> beside = viewerOffspring(viewer);
+    std::vector<long> ticks;
+    for (const ProcessEntry &p : beside)
+        ticks.push_back(cpuTicks(p.pid));
+    floodKeys(1000, 0);
+    ASSERT_TRUE(viewerAlive(&run));
+    for (size_t i = 0; i < beside.size(); ++i) {
+        SCOPED_TRACE(::testing::PrintToString(beside[i]));
+        EXPECT_LE(cpuTicks(beside[i].pid) - ticks[i], 1);
+        for (const std::string &file : openFiles(beside[i].pid)) {
+            EXPECT_EQ(file.find("socket:"), std::string::npos) << file;
+            EXPECT_EQ(file.find(dir), std::string::npos) << file;
+        }
+    }
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 0));
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
 }
 
 // Given -display, the viewer runs there whatever $DISPLAY says, and that is
@@ -391,7 +480,7 @@ TEST_F(DesktopRestore, RestoresOnTheDisplayArgument)
     ASSERT_NE(waitForOtherWindow(display, 0, 15000), 0u);
     pause(300);
     const pid_t viewer = run.pid;
-    killViewer(&run, SIGKILL);
+    signalGroup(run, SIGKILL);
     ASSERT_TRUE(waitViewer(&run, 3000));
     EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 1000))
         << "the desktop was left in game mode";

@@ -23,7 +23,8 @@ case "$state" in
     exit 1
     ;;
 esac
-for path in /usr/bin/ravelinth /usr/share/man/man1/ravelinth.1.gz; do
+for path in /usr/bin/ravelinth /usr/share/man/man1/ravelinth.1.gz /usr/bin/ravelinth-open \
+  /usr/share/applications/ravelinth.desktop; do
   if [ -e "$path" ]; then
     echo "check-package: refusing to run: $path exists and belongs to no package." >&2
     exit 1
@@ -72,11 +73,13 @@ dpkg_excludes() {
 }
 
 man_page=/usr/share/man/man1/ravelinth.1.gz
+open_page=/usr/share/man/man1/ravelinth-open.1.gz
 dpkg_options=()
 if dpkg_excludes "$man_page"; then
   echo "check-package: dpkg on this machine leaves out manual pages (path-exclude in" \
-    "/etc/dpkg/dpkg.cfg.d); ours is put back with --path-include=$man_page for this check."
-  dpkg_options=(-o "DPkg::Options::=--path-include=$man_page")
+    "/etc/dpkg/dpkg.cfg.d); ours are put back with --path-include for this check."
+  dpkg_options=(-o "DPkg::Options::=--path-include=$man_page"
+    -o "DPkg::Options::=--path-include=$open_page")
 fi
 
 tmp=$(mktemp -d)
@@ -111,12 +114,17 @@ apt_get "${dpkg_options[@]}" install --no-install-recommends "$deb" >/dev/null
 [ -x /usr/bin/ravelinth ] || fail "/usr/bin/ravelinth is not there after installing"
 
 tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
+tests/install/desktop_entry_run.sh /usr samples/image.bmp
+# desktop-file-utils' dpkg trigger registers the entry for its types; nothing of ours does.
+grep -q '^image/bmp=.*ravelinth\.desktop' /usr/share/applications/mimeinfo.cache ||
+  fail "the desktop entry is not registered for image/bmp after installing"
 
 found=$(man -w ravelinth) || fail "man does not find ravelinth"
 [ "$found" = "$man_page" ] || fail "man finds $found, not $man_page"
 MANPAGER=cat MANWIDTH=80 man ravelinth 2>/dev/null | grep -q "^ravelinth $version " ||
   fail "man ravelinth does not show the page of version $version"
 echo "check-package: man ravelinth shows the manual page of version $version"
+[ "$(man -w ravelinth-open)" = "$open_page" ] || fail "man does not find ravelinth-open"
 for doc in README.md copyright; do
   path=/usr/share/doc/ravelinth/$doc
   if [ ! -f "$path" ] && ! dpkg_excludes "$path"; then
@@ -131,7 +139,10 @@ for p in ravelinth $pulled; do
   state=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   case "$state" in "" | *not-installed) ;; *) fail "$p is still installed ($state)" ;; esac
 done
-for path in /usr/bin/ravelinth "$man_page" /usr/share/doc/ravelinth; do
+for path in /usr/bin/ravelinth "$man_page" /usr/share/doc/ravelinth /usr/bin/ravelinth-open \
+  "$open_page" /usr/share/applications/ravelinth.desktop \
+  /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/ravelinth.png \
+  /usr/share/icons/hicolor/scalable/apps/ravelinth.svg; do
   [ ! -e "$path" ] || fail "$path is still there after removing the package"
 done
 echo "check-package: installed, ran, found its manual page, removed${pulled:+ with $pulled}"

@@ -39,14 +39,20 @@ cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --language=c++ \
   -I src/image -I src/viewer -I tools -I tests/display \
   src tools tests
 
-# The manual page as the build makes it: no groff warning at the strictest level, and man
-# renders it without complaint.
-echo "manual page"
-page=$build/man/ravelinth.1
-warnings=$( { groff -ww -z -man "$page"; MANWIDTH=80 man --warnings=w -l "$page" >/dev/null; } 2>&1)
-if [ -n "$warnings" ]; then
-  printf '%s\n' "$warnings"
-  echo "the manual page has the warnings above" >&2
-  exit 1
-fi
+# The manual pages as the build makes them: no groff warning at the strictest level, and man
+# renders them without complaint.
+for page in "$build"/man/ravelinth.1 "$build"/man/ravelinth-open.1; do
+  echo "manual page ${page##*/}"
+  warnings=$( { groff -ww -z -man "$page"; MANWIDTH=80 man --warnings=w -l "$page" >/dev/null; } 2>&1)
+  if [ -n "$warnings" ]; then
+    printf '%s\n' "$warnings"
+    echo "the manual page has the warnings above" >&2
+    exit 1
+  fi
+done
+
+# The launcher and the desktop entry, and the script that checks them once installed.
+echo "shellcheck, desktop-file-validate"
+shellcheck desktop/ravelinth-open tests/install/desktop_entry_run.sh
+desktop-file-validate desktop/ravelinth.desktop
 echo "lint: clean"

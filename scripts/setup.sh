@@ -3,12 +3,14 @@
 # Usage: scripts/setup.sh [build|package|lint|test|bench]
 set -euo pipefail
 
+# librsvg2-bin's rsvg-convert renders the icon's PNGs.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxxf86vm-dev)
+  libxxf86vm-dev librsvg2-bin)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
-# The static checks, and man-db for the installed manual page.
-lint_packages=(clang-tidy clang-format cppcheck man-db groff-base)
+# The static checks, and man-db for the installed manual page; shellcheck for the launcher,
+# desktop-file-utils for the desktop entry.
+lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
@@ -34,5 +36,8 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold dpkg's lock for a while: wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}"

@@ -14,15 +14,36 @@ struct BitmapImage {
     uint8_t *pixels;       // owned; null when no data was loaded
 };
 
+// Success is 1 and each failure has its own number, as callers compare them;
+// the gaps (2 to 12, 15) are not codes.
 enum {
     LOAD_OK = 1,
-    LOAD_ERR_OPEN = 13,
-    LOAD_ERR_HEADER = 14,
-    LOAD_ERR_DEPTH = 16,
-    LOAD_ERR_DATA = 17,
+    LOAD_ERR_OPEN = 13,    // the file cannot be opened for reading
+    LOAD_ERR_HEADER = 14,  // under 54 bytes, no "BM", or compressed
+    LOAD_ERR_DEPTH = 16,   // neither 8 nor 24 bits per pixel
+    LOAD_ERR_DATA = 17,    // no buffer for the pixel data, or the file ends first
 };
 
-// Reads path into image; returns one of the codes above. Prints nothing.
+// Reads path into image; returns one of the codes above. Prints nothing, and
+// the file is closed on every path.
+//
+// What image holds afterwards, for a record that held no pixels:
+//   LOAD_OK          every field: format, width, height, bitsPerPixel, and
+//                    pixels, a buffer of the data size that stride x height
+//                    never exceeds.
+//   LOAD_ERR_OPEN,
+//   LOAD_ERR_HEADER  nothing written.
+//   LOAD_ERR_DEPTH   bitsPerPixel holds the rejected depth byte; nothing else
+//                    written.
+//   LOAD_ERR_DATA    bitsPerPixel, width and height hold the header's values;
+//                    format and pixels are as they were (0 and null). The
+//                    viewer relies on this: a file claiming 32767 x 32767
+//                    that fails to load still sizes the window.
+// On every failure pixels stays as it was, so drawing a failed record draws
+// nothing (format 0 is refused by glDrawPixels).
+//
+// A record that already holds pixels is first released and cleared to zero,
+// then loaded as above: no field of the old picture survives the call.
 int loadBitmap(const char *path, BitmapImage *image);
 
 // Frees what loadBitmap allocated; the viewer leaves this to the process's end.

@@ -1,4 +1,5 @@
 // Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
+#include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
@@ -6,22 +7,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-
-const int headerSize = 54;
-
-uint32_t readU32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int16_t readS16(const uint8_t *p)
-{
-    return int16_t(uint16_t(p[0] | p[1] << 8));
-}
 
 int failWith(FILE *file, int code)
 {
@@ -29,73 +20,92 @@ int failWith(FILE *file, int code)
     return code;
 }
 
+// Moves a stream that cannot seek (a pipe, a device) from just after the
+// header to offset by reading, so that it gives the same bytes a regular
+// file would. An offset inside the header is served from its bytes instead:
+// returns how many of them start the pixel data (0 when the stream stands
+// at offset), or -1 when the stream ends first.
+int64_t skipTo(FILE *file, int64_t offset)
+{
+    if (offset < bitmapHeaderSize)
+        return bitmapHeaderSize - offset;
+    uint8_t discard[4096];
+    for (int64_t left = offset - bitmapHeaderSize; left > 0;) {
+        const size_t n = size_t(std::min<int64_t>(left, sizeof discard));
+        if (fread(discard, 1, n, file) != n)
+            return -1;
+        left -= int64_t(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int loadBitmap(const char *path, BitmapImage *image)
 {
+    // A record that holds an earlier picture starts afresh, so that no field
+    // of the old picture can be paired with the new one's sizes.
+    if (image->pixels) {
+        releaseBitmapPixels(image);
+        *image = BitmapImage{};
+    }
+
     FILE *file = fopen(path, "rb");
     if (!file)
         return LOAD_ERR_OPEN;
 
-    uint8_t header[headerSize];
-    if (fread(header, 1, headerSize, file) != size_t(headerSize))
+    uint8_t bytes[bitmapHeaderSize];
+    if (fread(bytes, 1, bitmapHeaderSize, file) != size_t(bitmapHeaderSize))
         return failWith(file, LOAD_ERR_HEADER);
-    if (header[0] != 'B' || header[1] != 'M')
-        return failWith(file, LOAD_ERR_HEADER);
-    if (readU32(header + 30) != 0)
-        return failWith(file, LOAD_ERR_HEADER);
+    const BitmapHeader header = parseBitmapHeader(bytes);
+    const int verdict = checkBitmapHeader(header);
+    if (verdict == LOAD_ERR_HEADER)
+        return failWith(file, verdict);
+    // The rejected depth is kept: it tells what the file held.
+    image->bitsPerPixel = header.bitsPerPixel;
+    if (verdict != LOAD_OK)
+        return failWith(file, verdict);
+    // Kept on a failed data read too: the viewer still fits its window to
+    // the size the file claims.
+    image->width = header.width;
+    image->height = header.height;
 
-    image->bitsPerPixel = header[28];
-    if (image->bitsPerPixel != 8 && image->bitsPerPixel != 24)
-        return failWith(file, LOAD_ERR_DEPTH);
-
-    const int64_t bytesPerPixel = image->bitsPerPixel / 8;
-    image->width = readS16(header + 18);
-    image->height = readS16(header + 22);
-    const int64_t width = image->width;
-    const int64_t height = image->height;
-
-    // |width| and |height| are below 2^15, so the stride is below 2^17 and
-    // stride x height below 2^32: 64-bit arithmetic cannot overflow here.
-    const int64_t stride = (width * bytesPerPixel + 3) / 4 * 4;
-    const int64_t rowsSize = stride * height;
-    const int64_t declared = int32_t(readU32(header + 34));
-    const int64_t dataSize = declared != 0 ? declared : rowsSize;
-
-    // Drawing reads height rows of stride bytes: a smaller declared size
-    // would let it read past the buffer.
-    if (declared != 0 && width > 0 && height > 0 && declared < rowsSize)
+    const PixelLayout layout = pixelLayout(header);
+    if (!layoutLoadable(layout, header))
         return failWith(file, LOAD_ERR_DATA);
 
-    const uint32_t offBits = readU32(header + 10);
-    if (offBits >= 0x80000000u)
-        return failWith(file, LOAD_ERR_DATA);
-    const int64_t dataOffset = offBits != 0 ? int64_t(offBits) : headerSize;
-    fseek(file, long(dataOffset), SEEK_SET);
-
-    if (dataSize <= 0 || uint64_t(dataSize) > SIZE_MAX)
-        return failWith(file, LOAD_ERR_DATA);
-    // A short file is caught before the allocation, so a tiny file cannot
-    // make us reserve gigabytes.
-    const int64_t available = streamBytesFrom(file, dataOffset);
-    if (available >= 0 && available < dataSize)
-        return failWith(file, LOAD_ERR_DATA);
+    int64_t fromHeader = 0;
+    const int64_t available = streamBytesFrom(file, layout.dataOffset);
+    if (available >= 0) {
+        // A short file is caught before the allocation, so a tiny file
+        // cannot make us reserve gigabytes.
+        if (available < layout.dataSize || fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
+            return failWith(file, LOAD_ERR_DATA);
+    } else {
+        fromHeader = skipTo(file, layout.dataOffset);
+        if (fromHeader < 0)
+            return failWith(file, LOAD_ERR_DATA);
+        fromHeader = std::min(fromHeader, layout.dataSize);
+    }
 
     // Not zero-filled: every byte is about to be overwritten by the read, and
     // a zero-filling pass would cost as much as the read itself.
-    uint8_t *pixels = allocatePixels(dataSize);
+    uint8_t *pixels = allocatePixels(size_t(layout.dataSize));
     if (!pixels)
         return failWith(file, LOAD_ERR_DATA);
-    const PixelRows rows = {width, height, stride, image->bitsPerPixel == 24};
+    if (fromHeader > 0)
+        memcpy(pixels, bytes + layout.dataOffset, size_t(fromHeader));
+    const PixelRows rows = {header.width, header.height, layout.stride, header.bitsPerPixel == 24};
     // 8-bit data needs no pass after the read: one piece is cheapest.
-    if (!readPixels(file, pixels, dataSize, rows, rows.bgr ? pixelChunk : dataSize)) {
+    const int64_t chunk = rows.bgr ? pixelChunk : layout.dataSize;
+    if (!readPixels(file, pixels, fromHeader, layout.dataSize, rows, chunk)) {
         freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }
     fclose(file);
 
     image->pixels = pixels;
-    image->format = image->bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
+    image->format = header.bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
     return LOAD_OK;
 }
 

@@ -2,10 +2,12 @@
 #ifndef RAVELINTH_PIXEL_BUFFER_H
 #define RAVELINTH_PIXEL_BUFFER_H
 
+#include <cstddef>
 #include <cstdint>
 
-// size bytes, not zero-filled, starting on a page boundary; or null.
-uint8_t *allocatePixels(int64_t size);
+// size bytes, not zero-filled, starting on a page boundary; or null. The
+// loader has checked the size already (layoutLoadable).
+uint8_t *allocatePixels(size_t size);
 
 // Asks the kernel to back the whole pages of [p, p + size) now, in one call,
 // rather than one fault at a time as the read first touches them. A hint

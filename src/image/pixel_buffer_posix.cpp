@@ -16,14 +16,12 @@ size_t pageSize()
 
 }  // namespace
 
-uint8_t *allocatePixels(int64_t size)
+uint8_t *allocatePixels(size_t size)
 {
-    if (size <= 0 || uint64_t(size) > SIZE_MAX)
-        return nullptr;
     // On a page boundary, so that chunks of whole pages can be prefaulted
     // whole.
     void *p = nullptr;
-    if (posix_memalign(&p, pageSize(), size_t(size)) != 0)
+    if (posix_memalign(&p, pageSize(), size) != 0)
         return nullptr;
     return static_cast<uint8_t *>(p);
 }

@@ -30,10 +30,11 @@ int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, in
 
 }  // namespace
 
-bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk)
+bool readPixels(FILE *file, uint8_t *pixels, int64_t done, int64_t size, const PixelRows &rows,
+                int64_t chunk)
 {
-    int64_t swapped = 0;
-    for (int64_t done = 0; done < size;) {
+    int64_t swapped = rows.bgr ? swapPixelsBelow(pixels, rows, 0, done) : 0;
+    while (done < size) {
         const int64_t n = std::min(chunk, size - done);
         prefaultPixels(pixels + done, n);
         if (fread(pixels + done, 1, size_t(n), file) != size_t(n))

@@ -18,10 +18,12 @@ struct PixelRows {
 // between the read and the exchange.
 const int64_t pixelChunk = int64_t(256) * 1024;
 
-// Reads size bytes from file into pixels, chunk bytes at a time. Exchanges
-// the first and third byte of every pixel of rows.height rows whose three
-// bytes were read; row padding and bytes past the last row stay as read.
-// False when fewer than size bytes arrive.
-bool readPixels(FILE *file, uint8_t *pixels, int64_t size, const PixelRows &rows, int64_t chunk);
+// Fills pixels up to size bytes from file, chunk bytes at a time, after the
+// first done bytes, which the caller has put there already. Exchanges the
+// first and third byte of every pixel of rows.height rows whose three bytes
+// are in; row padding and bytes past the last row stay as read. False when
+// fewer than size bytes arrive.
+bool readPixels(FILE *file, uint8_t *pixels, int64_t done, int64_t size, const PixelRows &rows,
+                int64_t chunk);
 
 #endif

@@ -1,9 +1,10 @@
 // Start-up: GLUT, the drawing surface, the console report and the one load.
+#include "placement.h"
+#include "screen_mode.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cstdio>
 
 ViewerState viewer;
@@ -17,21 +18,16 @@ void printGlString(GLenum name)
     printf("%s\n", text ? reinterpret_cast<const char *>(text) : "(null)");
 }
 
-// X refuses a window of size 0 (BadValue ends the process) and the X/GL stack
-// aborts on sizes far beyond the screen, so the request stays within both.
+// Every size is asked for after a failed load too, with what the record then
+// holds; fittedWindowSize leaves out the ones X cannot take.
 void fitWindowToImage()
 {
-    const int width = image.width;
-    const int height = image.height;
-    if (width < 1 || height < 1)
-        return;
-    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
-    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
-    glutReshapeWindow(screenWidth > 0 ? std::min(width, screenWidth) : width,
-                      screenHeight > 0 ? std::min(height, screenHeight) : height);
+    int width = 0;
+    int height = 0;
+    if (fittedWindowSize(image.width, image.height, glutGet(GLUT_SCREEN_WIDTH),
+                         glutGet(GLUT_SCREEN_HEIGHT), &width, &height))
+        glutReshapeWindow(width, height);
 }
-
-}  // namespace
 
 void initViewer()
 {
@@ -42,6 +38,8 @@ void initViewer()
     printf("\tESC - Quitter\n");
 
     glClearColor(0, 0, 0, 0);
+    // GL's default already; set so that the start-up state does not depend
+    // on what the implementation leaves.
     glShadeModel(GL_SMOOTH);
 
     if (loadBitmap("image.bmp", &image) != LOAD_OK)
@@ -50,6 +48,8 @@ void initViewer()
     if (!viewer.fullScreen)
         fitWindowToImage();
 }
+
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -60,6 +60,33 @@ struct QuestionBox {
 
 const char *const buttonLabels[buttonCount] = {"Yes", "No"};
 
+// The box's colours, in the order of the names above.
+const struct {
+    uint8_t red, green, blue;
+} colourTable[colourCount] = {
+    {0xf0, 0xf0, 0xf0},  // background
+    {0x10, 0x10, 0x10},  // text
+    {0xe1, 0xe1, 0xe1},  // button face
+    {0xe5, 0xf1, 0xfb},  // button face under the pointer
+    {0xcc, 0xe4, 0xf7},  // button face held down
+    {0xad, 0xad, 0xad},  // button edge
+    {0x00, 0x78, 0xd7},  // button edge, focused or under the pointer
+    {0x1f, 0x5f, 0xc0},  // question icon
+    {0xff, 0xff, 0xff},  // question mark
+};
+
+// Layout, in pixels.
+const int margin = 16;              // around everything
+const int iconSide = 32;            // the round question icon
+const int iconToText = 14;          // from the icon to the question
+const int textRightSlack = 8;       // beyond the question's end
+const int minButtonWidth = 80;      // a button, however short its label
+const int buttonLabelPadding = 36;  // beside a longer label, both sides together
+const int buttonTextPadding = 12;   // above and below a label, together
+const int buttonGap = 10;           // between Yes and No
+const int iconToButtons = 20;       // from the icon's bottom to the buttons
+const int bottomMargin = 14;        // below the buttons
+
 // A scalable font first, then the core fonts every X server has.
 const char *const fontNames[] = {
     "-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
@@ -77,16 +104,13 @@ int ignoreXError(Display *, XErrorEvent *)
 
 bool allocateColours(QuestionBox *box)
 {
-    static const unsigned short rgb[colourCount][3] = {
-        {0xf0, 0xf0, 0xf0}, {0x10, 0x10, 0x10}, {0xe1, 0xe1, 0xe1},
-        {0xe5, 0xf1, 0xfb}, {0xcc, 0xe4, 0xf7}, {0xad, 0xad, 0xad},
-        {0x00, 0x78, 0xd7}, {0x1f, 0x5f, 0xc0}, {0xff, 0xff, 0xff}};
     const Colormap map = DefaultColormap(box->display, DefaultScreen(box->display));
     for (int i = 0; i < colourCount; ++i) {
         XColor c;
-        c.red = uint16_t(rgb[i][0] * 257);
-        c.green = uint16_t(rgb[i][1] * 257);
-        c.blue = uint16_t(rgb[i][2] * 257);
+        // 8-bit channels to X's 16-bit ones: 0xff becomes 0xffff.
+        c.red = uint16_t(colourTable[i].red * 257);
+        c.green = uint16_t(colourTable[i].green * 257);
+        c.blue = uint16_t(colourTable[i].blue * 257);
         c.flags = DoRed | DoGreen | DoBlue;
         if (!XAllocColor(box->display, map, &c))
             return false;
@@ -115,29 +139,27 @@ int textWidth(const QuestionBox *box, const char *s)
 
 void layoutBox(QuestionBox *box)
 {
-    const int margin = 16;
     const int lineHeight = box->font->ascent + box->font->descent;
-    box->icon = {margin, margin, 32, 32};
-    box->textX = box->icon.x + box->icon.width + 14;
+    box->icon = {margin, margin, iconSide, iconSide};
+    box->textX = box->icon.x + box->icon.width + iconToText;
     box->textBaseline = box->icon.y + (box->icon.height - lineHeight) / 2 + box->font->ascent;
 
-    int buttonWidth = 80;
+    int buttonWidth = minButtonWidth;
     for (const char *label : buttonLabels)
-        if (textWidth(box, label) + 36 > buttonWidth)
-            buttonWidth = textWidth(box, label) + 36;
-    const int buttonHeight = lineHeight + 12;
-    const int gap = 10;
+        if (textWidth(box, label) + buttonLabelPadding > buttonWidth)
+            buttonWidth = textWidth(box, label) + buttonLabelPadding;
+    const int buttonHeight = lineHeight + buttonTextPadding;
 
-    const int textRight = box->textX + textWidth(box, box->text) + margin + 8;
-    const int buttonsRight = margin + 2 * buttonWidth + gap + margin;
+    const int textRight = box->textX + textWidth(box, box->text) + margin + textRightSlack;
+    const int buttonsRight = margin + 2 * buttonWidth + buttonGap + margin;
     box->width = textRight > buttonsRight ? textRight : buttonsRight;
-    const int buttonY = box->icon.y + box->icon.height + 20;
-    box->height = buttonY + buttonHeight + 14;
+    const int buttonY = box->icon.y + box->icon.height + iconToButtons;
+    box->height = buttonY + buttonHeight + bottomMargin;
 
     box->buttons[buttonNo] = {box->width - margin - buttonWidth, buttonY, buttonWidth,
                               buttonHeight};
-    box->buttons[buttonYes] = {box->buttons[buttonNo].x - gap - buttonWidth, buttonY, buttonWidth,
-                               buttonHeight};
+    box->buttons[buttonYes] = {box->buttons[buttonNo].x - buttonGap - buttonWidth, buttonY,
+                               buttonWidth, buttonHeight};
     box->focus = buttonYes;  // the default button of a Yes/No question
     box->hover = noButton;
     box->pressed = noButton;

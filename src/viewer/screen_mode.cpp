@@ -1,4 +1,5 @@
 // The start-up choice between a window and GLUT's full-screen game mode.
+#include "screen_mode.h"
 #include "desktop_guard.h"
 #include "question_box.h"
 #include "viewer.h"

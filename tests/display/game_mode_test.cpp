@@ -1,6 +1,7 @@
 // Full-screen on a real Xorg server (dummy video driver, 1024 x 768 desktop at
 // depth 16, with a 640 x 480 mode): the video mode switch, the picture centred
 // in what the display shows, and the desktop mode back on every way out.
+#include "placement.h"
 #include "viewer_session.h"
 
 #include <X11/keysym.h>

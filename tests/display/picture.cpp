@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
 #include "picture.h"
+#include "placement.h"
 
-#include <cmath>
 #include <sstream>
 
 Picture patternPicture(int width, int height, int bits)
@@ -69,18 +69,6 @@ Picture quantised(Picture picture, int redBits, int greenBits, int blueBits)
     return picture;
 }
 
-int landingPixel(int surface, int start)
-{
-    // A fragment is made for each pixel whose centre the image covers.
-    return int(std::ceil(double(start) * surface / (surface - 1) - 0.5));
-}
-
-int centredRaster(int surface, int extent)
-{
-    const int start = surface / 2 - extent / 2;
-    return start < 0 ? 0 : start;
-}
-
 Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, int rasterY)
 {
     Frame f;
@@ -89,10 +77,9 @@ Frame expectedFrame(int width, int height, const Picture &picture, int rasterX, 
     f.rgb.assign(size_t(width) * size_t(height), 0);
     if (picture.rgb.empty())
         return f;
-    const int x0 =
-        landingPixel(width, rasterX >= 0 ? rasterX : centredRaster(width, picture.width));
+    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredStart(width, picture.width));
     const int y0 =
-        landingPixel(height, rasterY >= 0 ? rasterY : centredRaster(height, picture.height));
+        landingPixel(height, rasterY >= 0 ? rasterY : centredStart(height, picture.height));
     for (int yTop = 0; yTop < height; ++yTop)
         for (int x = 0; x < width; ++x) {
             const int column = x - x0;

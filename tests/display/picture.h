@@ -28,12 +28,6 @@ bool writePicture(const std::string &path, const Picture &picture);
 // channel depths shows exactly (5, 6, 5 at depth 16).
 Picture quantised(Picture picture, int redBits, int greenBits, int blueBits);
 
-// Where a raster start in projection units lands in window pixels: the
-// projection maps size - 1 units onto size pixels.
-int landingPixel(int surface, int start);
-// The raster start of a picture centred in a window, clamped at 0.
-int centredRaster(int surface, int extent);
-
 // The whole window: the picture's lower-left corner at the raster start
 // (centred when -1), cut at the top and right when it does not fit, black
 // around it. An empty picture gives a black window.

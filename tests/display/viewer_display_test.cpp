@@ -58,39 +58,54 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
-                         ::testing::Values(ShownCase{"rgb_200x100", 200, 100, 24},
-                                           ShownCase{"rgb_odd_101x37", 101, 37, 24},
-                                           ShownCase{"rgb_one_pixel_rows_3x250", 3, 250, 24},
-                                           ShownCase{"grey_odd_203x61", 203, 61, 8},
-                                           ShownCase{"grey_5x2", 5, 2, 8}),
-                         [](const ::testing::TestParamInfo<ShownCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ShowsPicture,
+    ::testing::Values(ShownCase{"rgb_200x100", 200, 100, 24},
+                      ShownCase{"rgb_odd_101x37", 101, 37, 24},
+                      ShownCase{"rgb_one_pixel_rows_3x250", 3, 250, 24},
+                      ShownCase{"grey_odd_203x61", 203, 61, 8}, ShownCase{"grey_5x2", 5, 2, 8},
+                      // A side of one pixel: the window's side is one
+                      // pixel too, which the projection must still map.
+                      ShownCase{"rgb_1x1", 1, 1, 24}, ShownCase{"grey_1x1", 1, 1, 8},
+                      ShownCase{"rgb_1x4", 1, 4, 24}, ShownCase{"grey_1x4", 1, 4, 8},
+                      ShownCase{"rgb_4x1", 4, 1, 24}, ShownCase{"grey_4x1", 4, 1, 8},
+                      ShownCase{"rgb_1x300", 1, 300, 24}, ShownCase{"grey_1x300", 1, 300, 8}),
+    [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
 
 // Every resize re-centres the picture, cuts it at the top and right when the
-// window is smaller, and brings it back to the centre when it grows again.
+// window is smaller, and brings it back to the centre when it grows again. A
+// side of one pixel lands where the projection puts it at every size too.
 TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
 {
-    // Odd sides, so that halving the difference instead of each side shows.
-    const Picture picture = patternPicture(101, 61, 24);
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 101, 61, 10000));
-    expectFrameSoon(display, window, picture);
-
-    const struct {
+    struct Size {
         int width, height;
-    } sizes[] = {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}};
-    for (const auto &size : sizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
-        XSync(display, False);
-        ASSERT_TRUE(waitForSize(display, window, size.width, size.height, 10000));
+    };
+    const struct {
+        int width, height, bits;
+        std::vector<Size> sizes;
+    } runs[] = {
+        // Odd sides, so that halving the difference instead of each side shows.
+        {101, 61, 24, {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}}},
+        {1, 61, 24, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {1, 61}}},
+        {61, 1, 8, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {61, 1}}},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const Picture picture = patternPicture(r.width, r.height, r.bits);
+        ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+        const Window window = launch();
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(waitForSize(display, window, r.width, r.height, 10000));
         expectFrameSoon(display, window, picture);
+        for (const Size &size : r.sizes) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
+            XSync(display, False);
+            ASSERT_TRUE(waitForSize(display, window, size.width, size.height, 10000));
+            expectFrameSoon(display, window, picture);
+        }
+        quitWithEscape(window, false);
     }
-    quitWithEscape(window, false);
 }
 
 // Keys other than ESC change nothing: the viewer stays up and the picture

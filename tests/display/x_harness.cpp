@@ -196,6 +196,17 @@ bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
     return run->pid > 0;
 }
 
+bool startProgram(ViewerRun *run, const XServer &server, const std::string &cwd,
+                  const std::vector<std::string> &argv, const std::string &outDir,
+                  const char *displayVariable)
+{
+    run->dir = outDir;
+    run->status = -1;
+    run->pid = spawn(argv, cwd, displayVariable ? displayVariable : server.name.c_str(),
+                     outDir + "/stdout.txt", outDir + "/stderr.txt", -1);
+    return run->pid > 0;
+}
+
 bool waitViewer(ViewerRun *run, int timeoutMs)
 {
     if (run->pid <= 0)

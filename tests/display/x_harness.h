@@ -37,6 +37,11 @@ struct ViewerRun {
 // under it: wrapper viewer args.
 bool startViewer(ViewerRun *run, const XServer &server, const std::string &dir,
                  const std::vector<std::string> &args = {}, const char *displayVariable = nullptr);
+// Starts argv as it is, without the wrapper, in cwd, as startViewer starts the viewer;
+// its output goes to outDir/stdout.txt and outDir/stderr.txt.
+bool startProgram(ViewerRun *run, const XServer &server, const std::string &cwd,
+                  const std::vector<std::string> &argv, const std::string &outDir,
+                  const char *displayVariable = nullptr);
 // True once the viewer has ended within timeoutMs; the status is then in run.
 bool waitViewer(ViewerRun *run, int timeoutMs);
 bool viewerAlive(ViewerRun *run);

@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         perror(stream.path);
         abort();
     }
-    uint8_t *pixels = allocatePixels(size);
+    uint8_t *pixels = allocatePixels(size_t(size));
     if (!pixels)
         abort();
-    const bool complete = readPixels(file, pixels, size, rows, chunk);
+    const bool complete = readPixels(file, pixels, 0, size, rows, chunk);
     fclose(file);
 
     if (complete != (available >= size)) {

@@ -42,7 +42,7 @@ bool readThrough(const std::vector<uint8_t> &file, int64_t size, const PixelRows
     if (!stream)
         return false;
     out->assign(size_t(size), 0);
-    const bool ok = readPixels(stream, out->data(), size, rows, chunk);
+    const bool ok = readPixels(stream, out->data(), 0, size, rows, chunk);
     fclose(stream);
     return ok;
 }

@@ -1,0 +1,45 @@
+// Where the picture goes: the window fitted to it, the projection, and the
+// raster start that centres it. Pure arithmetic; the GL and GLUT calls stay
+// in the callbacks.
+#ifndef RAVELINTH_PLACEMENT_H
+#define RAVELINTH_PLACEMENT_H
+
+#include <cstdint>
+
+// The window size to ask for a picture, or false when none may be asked:
+// X ends the process on a size of 0 (BadValue) and the X/GL stack aborts on
+// sizes far beyond the screen, so the request stays within both. A screen
+// size of 0 or less means unknown and does not clamp.
+bool fittedWindowSize(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight,
+                      int *width, int *height);
+
+// The right (or top) edge of the orthographic projection for a surface side
+// of size pixels: size - 1, not size, so that one unit is a little more than
+// a pixel and a raster start x lands at x * size / (size - 1). The
+// pixel-exact display tests hold the picture to exactly that place. A side
+// of 1 pixel would make both edges 0, which GL refuses: 1 maps that one
+// column onto the surface's one column.
+double projectionEdge(int size);
+
+// The surface pixel on which a raster start lands under that projection:
+// the start in window coordinates rounded to the nearest pixel, a half
+// upwards (a start of 175 in 351 pixels is at 175.5 and lands on 176).
+int landingPixel(int size, int start);
+
+// Where a picture of the given extent starts when centred in surface,
+// never below 0 (a larger picture is cut at the far edge instead). Each half
+// is truncated on its own: a 101-pixel picture in 350 starts at 125, not 124.
+int32_t centredStart(int surface, int extent);
+
+// The raster start of a picture centred in the part of a surface that is on
+// the display: its top visibleHeight rows and left visibleWidth columns. In
+// a window the whole surface is visible; in game mode on a desktop larger
+// than the mode, only the mode's size from the top-left corner is.
+struct RasterStart {
+    int32_t x;
+    int32_t y;
+};
+RasterStart centredRaster(int surfaceWidth, int surfaceHeight, int visibleWidth, int visibleHeight,
+                          int pictureWidth, int pictureHeight);
+
+#endif

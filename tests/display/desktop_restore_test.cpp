@@ -449,6 +449,7 @@ TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
     const pid_t viewer = run.pid;
     const std::vector<ProcessEntry> beside = viewerOffspring(viewer);
     std::vector<long> ticks;
+    ticks.reserve(beside.size());
     for (const ProcessEntry &p : beside)
         ticks.push_back(cpuTicks(p.pid));
     floodKeys(1000, 0);

@@ -252,7 +252,11 @@ protected:
             XSync(display, False);
             if (nowMs() >= end || !viewerAlive(&run))
                 break;
-            pause(burst * 3);
+            // Its end noticed within 10 ms, so that the second allowed for
+            // the desktop's mode is counted from there.
+            const long long next = nowMs() + burst * 3;
+            while (nowMs() < next && viewerAlive(&run))
+                pause(10);
         }
         if (signal)
             signalGroup(run, signal);

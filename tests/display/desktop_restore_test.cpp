@@ -254,7 +254,7 @@ protected:
                 break;
             // Its end noticed within 10 ms, so that the second allowed for
             // the desktop's mode is counted from there.
-            const long long next = nowMs() + burst * 3;
+            const long long next = nowMs() + 3LL * burst;
             while (nowMs() < next && viewerAlive(&run))
                 pause(10);
         }

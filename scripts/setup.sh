@@ -5,7 +5,7 @@ set -euo pipefail
 
 # librsvg2-bin's rsvg-convert renders the icon's PNGs.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  librsvg2-bin)
+  libxxf86vm-dev librsvg2-bin)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,

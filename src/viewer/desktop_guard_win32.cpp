@@ -18,7 +18,8 @@ BOOL WINAPI restoreDesktopMode(DWORD)
 
 }  // namespace
 
-void guardDesktopMode()
+// The display is the one the console process runs on: no name is needed.
+void guardDesktopMode(const char *)
 {
     SetConsoleCtrlHandler(restoreDesktopMode, TRUE);
 }

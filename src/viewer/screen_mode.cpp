@@ -37,6 +37,6 @@ void chooseScreenMode()
         viewer.fullScreen = false;
         return;
     }
-    guardDesktopMode();
+    guardDesktopMode(displayName);
     glutEnterGameMode();
 }

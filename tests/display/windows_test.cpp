@@ -243,18 +243,6 @@ XServer WindowsViewer::server;
 std::string WindowsViewer::serverDir;
 Display *WindowsViewer::display = nullptr;
 
-struct ShownCase {
-    const char *name;
-    int width;
-    int height;
-    int bits;
-};
-
-void PrintTo(const ShownCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class ShowsPicture : public WindowsViewer, public ::testing::WithParamInterface<ShownCase> {};
 
 // Answered No: the window titled as on Linux takes the picture's size and

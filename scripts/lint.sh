@@ -24,6 +24,27 @@ if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$root/(src|tools|tests|be
 fi
 echo "clang-tidy: $(grep -oE -- "-quiet $root/[^ ]+" "$tidy_log" | sort -u | wc -l) files"
 
+# The files only the Windows build compiles (the _win32 ones, as mingw-w64 compiles them, and
+# the Linux side of its display test), which the debug build above does not see.
+cmake --preset windows >/dev/null
+cmake --build build-windows --target windows_host_tests >/dev/null
+mingw_gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+mapfile -t win32_sources < <(grep -o '"file": "[^"]*_win32\.cpp"' build-windows/compile_commands.json |
+  sed 's/^"file": "//; s/"$//' | sort -u)
+echo "clang-tidy, Windows build: ${#win32_sources[@]} files and the display test's host files"
+if ! { printf '%s\n' "${win32_sources[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows --quiet \
+      --extra-arg=--target=x86_64-w64-mingw32 \
+      --extra-arg=-isystem"$mingw_gcc/include/c++" \
+      --extra-arg=-isystem"$mingw_gcc/include/c++/x86_64-w64-mingw32" \
+      --extra-arg=-isystem/usr/x86_64-w64-mingw32/include &&
+    clang-tidy -p build-windows/tests/windows/host --quiet \
+      tests/display/windows_test.cpp tests/display/randr_query.cpp; } >"$tidy_log" 2>&1; then
+  grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$tidy_log" || true
+  echo "clang-tidy found the problems above" >&2
+  exit 1
+fi
+
 # cppcheck, with the checks that find mistakes: warning (undefined behaviour, wrong use of
 # the standard library), performance (needless copies), portability (sizes and casts that
 # differ between platforms) and style (unused or redundant code, shadowing, scope), except

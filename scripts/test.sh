@@ -26,6 +26,11 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
+echo "== The Windows build (mingw-w64), its tests under Wine, and its zip (windows preset)"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+
 echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
 scripts/format.sh --check

@@ -12,7 +12,8 @@ int usableCpus()
 // With one worker at a time only: the stream's position is used and moved.
 bool readFileAt(FILE *file, uint8_t *into, int64_t size, int64_t offset)
 {
-    return _fseeki64(file, offset, SEEK_SET) == 0 && fread(into, 1, size_t(size), file) == size_t(size);
+    return _fseeki64(file, offset, SEEK_SET) == 0 &&
+           fread(into, 1, size_t(size), file) == size_t(size);
 }
 
 // Every index in turn, on the caller: no thread is started.

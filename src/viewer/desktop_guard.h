@@ -3,7 +3,10 @@
 #define RAVELINTH_DESKTOP_GUARD_H
 
 // Called once, just before glutEnterGameMode, while the process is still
-// single-threaded. The orderly way out (ESC) still leaves game mode itself.
-void guardDesktopMode();
+// single-threaded, with the display the viewer runs on (the -display
+// argument, or null for the default one). Whichever way the process ends
+// from then on (ESC, any signal, a crash), the desktop's mode comes back.
+// The orderly way out (ESC) still leaves game mode itself.
+void guardDesktopMode(const char *displayName);
 
 #endif

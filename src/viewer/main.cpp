@@ -1,5 +1,6 @@
 // Start-up: GLUT, the drawing surface, the console report and the one load.
 #include "alongside.h"
+#include "glut_environment.h"
 #include "placement.h"
 #include "screen_mode.h"
 #include "viewer.h"
@@ -66,6 +67,7 @@ void initViewer()
 int main(int argc, char **argv)
 {
     noteDisplayArgument(argc, argv);
+    prepareGlutEnvironment();
     // The question needs only the window system and the load neither GLUT
     // nor the answer: both run beside start-up, so that glutInit, which
     // spends some 40 ms loading the GL libraries, and the load happen while

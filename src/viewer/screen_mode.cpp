@@ -41,6 +41,6 @@ void chooseScreenMode()
         viewer.fullScreen = false;
         return;
     }
-    guardDesktopMode();
+    guardDesktopMode(displayName);
     glutEnterGameMode();
 }

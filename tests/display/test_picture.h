@@ -7,6 +7,7 @@
 #include "x_harness.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,19 @@ void expectFrameSoon(Display *display, Window window, const TestPicture &picture
 // The three OpenGL lines, the key help, the error line when the load
 // failed, and the farewell text; nothing else.
 void expectConsole(const std::string &text, bool loadFailed);
+
+// One row of a table of pictures to show: a name for the test, the size and
+// the depth of a patternPicture.
+struct ShownCase {
+    const char *name;
+    int width;
+    int height;
+    int bits;
+};
+
+inline void PrintTo(const ShownCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 #endif

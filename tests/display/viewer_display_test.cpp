@@ -19,18 +19,6 @@ const int screenHeight = 1024;
 
 class ViewerOnXvfb : public XvfbSession {};
 
-struct ShownCase {
-    const char *name;
-    int width;
-    int height;
-    int bits;
-};
-
-void PrintTo(const ShownCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<ShownCase> {};
 
 // The window takes the picture's size and shows it exactly, padding and

@@ -41,7 +41,7 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
 
     const std::string fresh = tempPath("corpus");
     ASSERT_TRUE(std::filesystem::create_directory(fresh));
-    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " '" + fresh + "'";
+    const std::string command = std::string(MAKE_REGRESSION_CORPUS) + " \"" + fresh + "\"";
     ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_EQ(filesIn(fresh), present);
     for (const std::string &name : present) {
@@ -55,7 +55,7 @@ TEST(RegressionCorpusFiles, EachHasAnEntryAndComesFromTheGenerator)
 TEST(Sample, GeneratorReproducesIt)
 {
     const std::string path = tempPath("sample");
-    const std::string command = std::string(MAKE_SAMPLE) + " '" + path + "'";
+    const std::string command = std::string(MAKE_SAMPLE) + " \"" + path + "\"";
     ASSERT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our generator, our path
     EXPECT_TRUE(readBytes(path) == readBytes(RAVELINTH_SAMPLE))
         << "samples/image.bmp differs from what tools/make_sample.cpp writes";

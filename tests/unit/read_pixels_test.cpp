@@ -1,6 +1,7 @@
 // The chunked read: whatever the chunk size, the buffer ends up as one read
 // followed by one pass over the rows would leave it.
 #include "exchanged_rows.h"
+#include "platform_support.h"
 #include "read_pixels.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ std::vector<uint8_t> patterned(size_t count)
 bool readThrough(const std::vector<uint8_t> &file, int64_t size, const PixelRows &rows,
                  int64_t chunk, std::vector<uint8_t> *out)
 {
-    std::vector<uint8_t> source = file;
-    FILE *stream = fmemopen(source.data(), source.size(), "rb");
+    FILE *stream = streamHolding(file);
     if (!stream)
         return false;
     out->assign(size_t(size), 0);

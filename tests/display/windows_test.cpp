@@ -1,0 +1,404 @@
+// The real ravelinth.exe under Wine on an Xvfb started here, looked at and
+// driven as on Linux: the question, the window, its pixels, the console text
+// (compared with the Linux viewer's, line by line), the exit and full-screen.
+#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
+
+#include "test_picture.h"
+#include "x_harness.h"
+
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef RAVELINTH_UNDER_WINE
+#error "RAVELINTH_UNDER_WINE must name the script that runs a program under Wine"
+#endif
+#ifndef RAVELINTH_TEST_SOURCE
+#error "RAVELINTH_TEST_SOURCE must name the tests' folder"
+#endif
+#ifndef RAVELINTH_LINUX_BINARY
+#error "RAVELINTH_LINUX_BINARY must name the Linux viewer to compare the console with"
+#endif
+
+// Asks RandR for the screen's configuration (randr_query.cpp).
+void queryRandrScreen(Display *display);
+
+namespace {
+
+const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
+const char *const questionTitle = "Start FullScreen?";
+// What freeglut on Windows calls its game-mode window.
+const char *const gameModeTitle = "FREEGLUT";
+const int screenWidth = 1280;
+const int screenHeight = 1024;
+
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+bool commandExists(const char *name)
+{
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return system(command.c_str()) == 0;  // NOLINT(cert-env33-c): a fixed name of ours
+}
+
+void stopWine()
+{
+    // Ends the prefix's wineserver and every program it still runs.
+    const std::string command = std::string(RAVELINTH_UNDER_WINE) + " --stop";
+    EXPECT_EQ(system(command.c_str()), 0);  // NOLINT(cert-env33-c): our own script
+}
+
+// Console text as lines without their ends, and how the lines ended.
+struct Console {
+    std::vector<std::string> lines;
+    int crlf = 0;
+    int lf = 0;
+};
+
+Console splitConsole(const std::string &text)
+{
+    Console c;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            ++c.crlf;
+        } else {
+            ++c.lf;
+        }
+        c.lines.push_back(line);
+    }
+    return c;
+}
+
+// How Wine names a file of this machine: on drive Z:, the root.
+std::string windowsPath(std::string path)
+{
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return "Z:" + path;
+}
+
+class WindowsViewer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startSession(false); }
+
+    static void startSession(bool onXorg)
+    {
+        skipReason.clear();
+        if (!commandExists("wine") || !commandExists("wineserver")) {
+            skipReason = "Wine is not installed (scripts/setup.sh test installs wine64)";
+            return;
+        }
+        if (!onXorg && !commandExists("Xvfb")) {
+            skipReason = "Xvfb is not installed (scripts/setup.sh test installs xvfb)";
+            return;
+        }
+        if (onXorg && geteuid() != 0) {
+            skipReason = "Xorg with the dummy driver needs root here; full-screen tests skipped";
+            return;
+        }
+        if (onXorg && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0) {
+            skipReason = "the Xorg dummy driver is not installed; full-screen tests skipped";
+            return;
+        }
+        setenv("RAVELINTH_VIEWER_WRAPPER", RAVELINTH_UNDER_WINE, 1);
+        // A wineserver that runs without this display (the unit tests', a
+        // boot's, the other suite's) would make programs that open windows
+        // exit at once.
+        stopWine();
+        serverDir = makeTempDir();
+        if (onXorg) {
+            ASSERT_TRUE(
+                startXorg(&server, serverDir, RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf"))
+                << "Xorg did not start; see " << serverDir << "/Xorg.log";
+        } else {
+            ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
+        }
+        display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(display, nullptr);
+        XSetErrorHandler(ignoreXError);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!skipReason.empty())
+            return;
+        stopWine();
+        if (display)
+            XCloseDisplay(display);
+        display = nullptr;
+        stopServer(&server);
+        removeTree(serverDir);
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        ASSERT_NE(display, nullptr);
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+    }
+
+    void TearDown() override
+    {
+        if (viewerAlive(&run)) {
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+        }
+        removeTree(dir);
+    }
+
+    // Starts ravelinth.exe in the test's folder and answers the question
+    // with a key. The first start in a fresh prefix takes a few seconds.
+    void startAndAnswer(unsigned long key)
+    {
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForWindow(display, questionTitle, 60000);
+        ASSERT_NE(box, 0u) << "no window titled " << questionTitle;
+        // The box takes keys once Wine has given it the focus; a key sent
+        // before that is lost, so it is sent again until the box goes.
+        for (int tries = 0; tries < 20; ++tries) {
+            pressKey(display, box, key);
+            for (int waited = 0; waited < 500; waited += 50) {
+                if (waitForWindow(display, questionTitle, 0) == 0)
+                    return;
+                pause(50);
+            }
+        }
+        FAIL() << "the question did not take the key";
+    }
+
+    // ESC: exit status 1, the Linux viewer's console text with Windows line
+    // ends, and on standard error nothing but what freeglut printed.
+    void quitWithEscape(Window window, const std::string &linuxText,
+                        const std::string &freeglutErrors = "")
+    {
+        pressKey(display, window, XK_Escape);
+        ASSERT_TRUE(waitViewer(&run, 15000)) << "the viewer did not end on ESC";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        const Console windows = splitConsole(viewerStdout(run));
+        EXPECT_EQ(windows.lf, 0) << "a line ended without CR: " << viewerStdout(run);
+        EXPECT_EQ(windows.crlf, int(windows.lines.size()));
+        EXPECT_EQ(windows.lines, splitConsole(linuxText).lines);
+        EXPECT_EQ(viewerStderr(run), freeglutErrors);
+    }
+
+    // The Linux viewer in the same folder on the same server, answered No
+    // and ended with ESC: its console text, checked as the Linux tests do.
+    std::string linuxConsole(bool loadFailed)
+    {
+        const std::string out = dir + "/linux-stdout.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || chdir(dir.c_str()) != 0)
+                _exit(126);
+            dup2(fd, 1);
+            setenv("DISPLAY", server.name.c_str(), 1);
+            execl(RAVELINTH_LINUX_BINARY, RAVELINTH_LINUX_BINARY, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ViewerRun native;
+        native.pid = pid;
+        native.dir = dir;
+        const Window box = waitForWindow(display, questionTitle, 15000);
+        EXPECT_NE(box, 0u);
+        pressKey(display, box, XK_n);
+        const Window window = waitForWindow(display, viewerTitle, 15000);
+        EXPECT_NE(window, 0u);
+        pressKey(display, window, XK_Escape);
+        if (!waitViewer(&native, 10000)) {
+            killViewer(&native, SIGKILL);
+            waitViewer(&native, 5000);
+            ADD_FAILURE() << "the Linux viewer did not end on ESC";
+        }
+        std::string text = readWholeFile(out);
+        expectConsole(text, loadFailed);
+        return text;
+    }
+
+    static std::string skipReason;
+    static XServer server;
+    static std::string serverDir;
+    static Display *display;
+    std::string dir;
+    ViewerRun run;
+};
+
+std::string WindowsViewer::skipReason;
+XServer WindowsViewer::server;
+std::string WindowsViewer::serverDir;
+Display *WindowsViewer::display = nullptr;
+
+class ShowsPicture : public WindowsViewer, public ::testing::WithParamInterface<ShownCase> {};
+
+// Answered No: the window titled as on Linux takes the picture's size and
+// shows it pixel for pixel (rows with padding bytes that are not zero).
+TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
+{
+    const ShownCase &c = GetParam();
+    const TestPicture picture = patternPicture(c.width, c.height, c.bits);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const std::string linuxText = linuxConsole(false);
+    startAndAnswer(XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+    EXPECT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, linuxText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
+                         ::testing::Values(ShownCase{"rgb_odd_101x37", 101, 37, 24},
+                                           ShownCase{"grey_odd_203x61", 203, 61, 8}),
+                         [](const ::testing::TestParamInfo<ShownCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// No image.bmp: the error line after the key help, and the window stays at
+// its first size with only the black background.
+TEST_F(WindowsViewer, MissingImageGivesErrorLineAndBlackWindow)
+{
+    const std::string linuxText = linuxConsole(true);
+    startAndAnswer(XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitForSize(display, window, 350, 350, 10000));
+    expectFrameSoon(display, window, TestPicture{});
+    quitWithEscape(window, linuxText);
+}
+
+// The window is fitted to the picture but kept within the screen, whose
+// size GLUT reads from Windows.
+TEST_F(WindowsViewer, PictureLargerThanScreenGivesScreenSizedWindow)
+{
+    const TestPicture picture = patternPicture(screenWidth + 220, screenHeight + 76, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    startAndAnswer(XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitForSize(display, window, screenWidth, screenHeight, 10000));
+    // Cut at the top and right, its lower-left corner on the window's.
+    expectFrameSoon(display, window, picture, 0, 0);
+}
+
+// Yes where the display cannot do 640x480:16 (Wine cannot change Xvfb's
+// mode, and says so): the same windowed run as No, without a word of ours.
+// freeglut's Windows port, unlike its X11 one, reports the refused mode on
+// standard error.
+TEST_F(WindowsViewer, YesWithoutTheModeGivesTheWindowedRun)
+{
+    const TestPicture picture = patternPicture(200, 100, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const std::string linuxText = linuxConsole(false);
+    startAndAnswer(XK_y);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+    EXPECT_TRUE(waitForSize(display, window, 200, 100, 10000));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, linuxText,
+                   "freeglut (" + windowsPath(RAVELINTH_BINARY) +
+                       "): The graphics mode is not supported. Problem with requested mode: "
+                       "640x480:16@0\r\n");
+}
+
+// Full-screen on Xorg with the dummy driver (a 1024 x 768 desktop at depth 16
+// with a 640 x 480 mode), where Wine switches the mode for real.
+class WindowsFullScreen : public WindowsViewer {
+protected:
+    static void SetUpTestSuite() { startSession(true); }
+
+    std::string lastMode;
+
+    bool waitForMode(int width, int height, int timeoutMs)
+    {
+        // Each poll also asks RandR for the screen: the dummy driver reports a
+        // mode change to RandR clients only when one asks, and Wine waits for
+        // that report before it goes on (without the question, the switch to
+        // 640 x 480 or back stalls until some other client asks).
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            Display *fresh = XOpenDisplay(server.name.c_str());
+            int w = 0, h = 0;
+            if (fresh)
+                queryRandrScreen(fresh);
+            const bool known = fresh && currentVideoMode(fresh, &w, &h);
+            if (fresh)
+                XCloseDisplay(fresh);
+            if (known && w == width && h == height)
+                return true;
+            lastMode = known ? std::to_string(w) + " x " + std::to_string(h) : "unknown";
+            pause(50);
+        }
+        return false;
+    }
+
+    // Answers Yes and waits for the 640 x 480 mode and freeglut's surface.
+    Window enterGameMode()
+    {
+        startAndAnswer(XK_y);
+        EXPECT_TRUE(waitForMode(640, 480, 30000))
+            << "the display did not switch to 640 x 480 but shows " << lastMode
+            << "; the viewer's standard error: " << viewerStderr(run) << "; a window titled "
+            << viewerTitle << (waitForWindow(display, viewerTitle, 0) ? " is" : " is not")
+            << " open";
+        const Window surface = waitForWindow(display, gameModeTitle, 30000);
+        EXPECT_NE(surface, 0u) << "no window titled " << gameModeTitle;
+        return surface;
+    }
+};
+
+// Yes: the mode switch, the picture centred in the 640 x 480 surface, and ESC
+// giving the desktop mode back before the farewell and exit status 1.
+TEST_F(WindowsFullScreen, CentresInGameModeAndRestoresOnEscape)
+{
+    // Colours the depth-16 visual shows exactly.
+    const TestPicture picture = quantised(patternPicture(200, 100, 24), 5, 6, 5);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window surface = enterGameMode();
+    ASSERT_NE(surface, 0u);
+    EXPECT_TRUE(waitForSize(display, surface, 640, 480, 10000));
+    expectFrameSoon(display, surface, picture);
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(waitForMode(1024, 768, 5000))
+        << "the desktop was left in the game mode: " << lastMode;
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const Console windows = splitConsole(viewerStdout(run));
+    EXPECT_EQ(windows.lf, 0);
+    std::string text;
+    for (const std::string &line : windows.lines)
+        text += line + "\n";
+    expectConsole(text, false);
+    EXPECT_EQ(viewerStderr(run), "");
+}
+
+// Ctrl+C in full-screen (Wine turns SIGINT into the console's CTRL_C_EVENT):
+// the desktop mode comes back, which Wine would not do by itself when the
+// process ends, and the process ends without the farewell.
+TEST_F(WindowsFullScreen, InterruptRestoresDesktopMode)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 32, 24)));
+    ASSERT_NE(enterGameMode(), 0u);
+    pause(500);
+    killViewer(&run, SIGINT);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "Ctrl+C did not end the viewer";
+    EXPECT_TRUE(waitForMode(1024, 768, 5000))
+        << "the desktop was left in the game mode: " << lastMode;
+    EXPECT_EQ(viewerStdout(run).find("Auteur"), std::string::npos);
+}
+
+}  // namespace

@@ -116,6 +116,7 @@ bool runOnce(const std::string &program, const Contender &c, const std::string &
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string bitsText = std::to_string(bits);
+    // cppcheck-suppress variableScope ; argv points into it until the spawn below
     std::string cpuList;
     std::vector<char *> argv;
     if (c.cpus > 0) {

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -206,6 +207,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         return false;
     }
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (std::string &a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -216,19 +218,19 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     fcntl(stamps[0], F_SETFL, O_NONBLOCK);
     XSync(display, True);
 
-    cpu_set_t all, first;
+    cpu_set_t all, chosen;
     CPU_ZERO(&all);
-    CPU_ZERO(&first);
+    CPU_ZERO(&chosen);
     sched_getaffinity(0, sizeof all, &all);
     for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < viewerCpus; ++cpu)
         if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &first);
+            CPU_SET(cpu, &chosen);
             ++n;
         }
     const int64_t start = nowNs();
     const pid_t pid = fork();
     if (pid == 0) {
-        sched_setaffinity(0, sizeof first, &first);
+        sched_setaffinity(0, sizeof chosen, &chosen);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(asks ? stamps[1] : null, 2);
@@ -278,7 +280,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
             break;
         }
         drain();
-        usleep(500);
+        const timespec step = {0, 500 * 1000};
+        nanosleep(&step, nullptr);
     }
     // perf must end on its own to write its samples: ESC ends the viewer.
     if (profile && shownIn && end)
@@ -385,10 +388,10 @@ int main(int argc, char **argv)
             return 1;
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
         const std::string dir = std::string(argv[3]) + "/view-profile";
-        const std::string mk = "mkdir -p '" + dir + "'";
         const Shown &shown = pictures[1];
-        if (system(mk.c_str()) != 0 ||
-            !writeBenchPicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (error || !writeBenchPicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
             return 1;
         Run run;
         const bool ran = runViewer(display, ours, dir, shown, &run, profile);
@@ -396,7 +399,7 @@ int main(int argc, char **argv)
         return ran && run.shown ? 0 : 1;
     }
     if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
-        rounds = atoi(argv[2]);
+        rounds = int(strtol(argv[2], nullptr, 10));
         arg = 3;
     }
     if (argc - arg != 2 || rounds < 1) {
@@ -419,17 +422,18 @@ int main(int argc, char **argv)
     std::vector<std::string> dirs;
     for (int p = 0; p < count; ++p) {
         dirs.push_back(work + "/view-" + std::to_string(p));
-        const std::string mk = "mkdir -p '" + dirs.back() + "'";
-        if (system(mk.c_str()) != 0 ||
-            !writeBenchPicture(dirs.back() + "/image.bmp", pictures[p].width, pictures[p].height,
-                               pictures[p].bits)) {
+        std::error_code error;
+        std::filesystem::create_directories(dirs.back(), error);
+        if (error || !writeBenchPicture(dirs.back() + "/image.bmp", pictures[p].width,
+                                        pictures[p].height, pictures[p].bits)) {
             fprintf(stderr, "cannot write %s\n", dirs.back().c_str());
             return 1;
         }
     }
     const std::string baseDir = work + "/view-baseline";
-    const std::string mk = "mkdir -p '" + baseDir + "'";
-    if (system(mk.c_str()) != 0 ||
+    std::error_code error;
+    std::filesystem::create_directories(baseDir, error);
+    if (error ||
         !writeBenchPicture(baseDir + "/image.bmp", baseline.width, baseline.height, baseline.bits))
         return 1;
 
@@ -466,12 +470,14 @@ int main(int argc, char **argv)
 
     auto ms = [](const std::vector<Run> &list) {
         std::vector<double> v;
+        v.reserve(list.size());
         for (const Run &r : list)
             v.push_back(r.ms);
         return median(v);
     };
     auto mib = [](const std::vector<Run> &list) {
         std::vector<double> v;
+        v.reserve(list.size());
         for (const Run &r : list)
             v.push_back(double(r.peakKb) / 1024.0);
         return median(v);

@@ -33,7 +33,10 @@ __attribute__((constructor)) void started()
 
 }  // namespace
 
-// The wrapped functions, by their linker names.
+// The wrapped functions, by their linker names: --wrap=f sends the calls to
+// __wrap_f and makes __real_f the real one, names that only the toolchain
+// may use otherwise.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 void __real_glutInit(int *argc, char **argv);
 int __real_glutCreateWindow(const char *title);
@@ -116,3 +119,4 @@ void __wrap__Z9drawImagev()
     __real__Z9drawImagev();
 }
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

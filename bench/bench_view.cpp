@@ -280,7 +280,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
             break;
         }
         drain();
-        const timespec step = {0, 500 * 1000};
+        const timespec step = {0, 500000};  // half a millisecond
         nanosleep(&step, nullptr);
     }
     // perf must end on its own to write its samples: ESC ends the viewer.

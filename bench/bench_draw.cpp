@@ -51,13 +51,6 @@ void onDisplay()
     displayed = true;
 }
 
-int64_t nowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // The ways of putting the picture on the screen that are timed: the
 // viewer's callback, the same calls written out here, the bare draw with
 // and without the clear that the callback starts with, and the draw alone.

@@ -93,17 +93,6 @@ struct Row {
     std::array<Result, contenderCount> results;
 };
 
-std::string programDir()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string s(path);
-    return s.substr(0, s.rfind('/'));
-}
-
 // Runs one load in a fresh process; false when it could not be run.
 bool runOnce(const std::string &program, const Contender &c, const std::string &picture, int bits,
              int64_t *ns, long *peakKb, std::string *wrong)

@@ -1,6 +1,7 @@
 #include "bench_picture.h"
 #include "bmp_writer.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -115,4 +116,22 @@ bool parseBenchArguments(int argc, char **argv, BenchArguments *args)
     args->work = argv[arg];
     args->results = argv[arg + 1];
     return true;
+}
+
+int64_t nowNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::string programDir()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string s(path);
+    return s.substr(0, s.rfind('/'));
 }

@@ -1,5 +1,6 @@
-// The benchmark's pictures: what they hold, how they are written, and how a
-// loaded copy is checked against them without a second copy in memory.
+// What the benchmark's programs share: the pictures (what they hold, how
+// they are written, how a loaded copy is checked against them without a
+// second copy in memory), the command line, the clock and where they lie.
 #ifndef RAVELINTH_BENCH_PICTURE_H
 #define RAVELINTH_BENCH_PICTURE_H
 
@@ -49,5 +50,11 @@ std::vector<T> runList(const BenchArguments &args, const T (&full)[fullCount],
     return args.smoke ? std::vector<T>(smoke, smoke + smokeCount)
                       : std::vector<T>(full, full + fullCount);
 }
+
+// CLOCK_MONOTONIC in nanoseconds.
+int64_t nowNs();
+
+// The folder of the running program, where its helper programs are built.
+std::string programDir();
 
 #endif

@@ -56,24 +56,6 @@ const int64_t readingNs = 500 * 1000000LL;
 const int viewerCpus = 4;
 const int timeoutMs = 30000;
 
-int64_t nowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-std::string programDir()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string s(path);
-    return s.substr(0, s.rfind('/'));
-}
-
 // One run: when the picture was complete in the window, from exec, with
 // the question's waiting time taken out; the viewer's peak memory; our
 // viewer's stamps, from exec.

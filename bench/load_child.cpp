@@ -10,13 +10,6 @@
 
 namespace {
 
-int64_t nowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)

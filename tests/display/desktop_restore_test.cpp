@@ -165,19 +165,6 @@ protected:
         }
     }
 
-    bool waitForMode(int width, int height, int timeoutMs)
-    {
-        const long long end = nowMs() + timeoutMs;
-        for (;;) {
-            int w = 0, h = 0;
-            if (currentVideoMode(display, &w, &h) && w == width && h == height)
-                return true;
-            if (nowMs() >= end)
-                return false;
-            pause(10);
-        }
-    }
-
     // So that a failed run does not leave the next one starting in game mode.
     void switchToDesktopMode()
     {
@@ -270,7 +257,8 @@ protected:
         start(Answer::KeyY);
         if (HasFatalFailure())
             return "the question was not answered";
-        if (!waitForMode(640, 480, scaledMs(15000)) || !waitForOtherWindow(display, 0, 15000))
+        if (!waitForVideoMode(display, 640, 480, scaledMs(15000)) ||
+            !waitForOtherWindow(display, 0, 15000))
             return "no game mode";
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
@@ -287,7 +275,7 @@ protected:
             killViewer(&run, SIGKILL);
             waitViewer(&run, 5000);
         }
-        if (fault.empty() && !waitForMode(desktopWidth, desktopHeight, 1000))
+        if (fault.empty() && !waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
             fault = "left the display in game mode";
         if (fault.empty() && !(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal))
             fault = "ended with status " + std::to_string(run.status);
@@ -398,7 +386,7 @@ TEST_F(DesktopRestore, SignalSoonAfterYes)
             waitViewer(&run, 5000);
         } else {
             EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
-            EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 1000))
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
                 << "the desktop was left in game mode";
         }
         std::vector<ProcessEntry> left;
@@ -419,7 +407,7 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     start(Answer::KeyY);
     sigaction(SIGHUP, &old, nullptr);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitForMode(640, 480, 15000));
+    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
     const Window surface = waitForOtherWindow(display, 0, 15000);
     ASSERT_NE(surface, 0u);
     pause(300);
@@ -427,12 +415,12 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     signalGroup(run, SIGHUP);
     pause(500);
     ASSERT_TRUE(viewerAlive(&run)) << "SIGHUP ended the viewer, status " << run.status;
-    EXPECT_TRUE(waitForMode(640, 480, 0));
+    EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0));
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 0));
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0));
     expectConsole(viewerStdout(run), false);
     std::vector<ProcessEntry> left;
     EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
@@ -444,10 +432,7 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
 // output files (which a reader of its output would wait on).
 TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
 {
-    start(Answer::KeyY);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitForMode(640, 480, 15000));
-    const Window surface = waitForOtherWindow(display, 0, 15000);
+    const Window surface = enterGameMode(Answer::KeyY);
     ASSERT_NE(surface, 0u);
     pause(300);
     const pid_t viewer = run.pid;
@@ -468,7 +453,7 @@ TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
     }
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 0));
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0));
     std::vector<ProcessEntry> left;
     EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
 }
@@ -481,13 +466,13 @@ TEST_F(DesktopRestore, RestoresOnTheDisplayArgument)
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
     answerQuestion(display, box, Answer::KeyY);
-    ASSERT_TRUE(waitForMode(640, 480, 15000));
+    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
     ASSERT_NE(waitForOtherWindow(display, 0, 15000), 0u);
     pause(300);
     const pid_t viewer = run.pid;
     signalGroup(run, SIGKILL);
     ASSERT_TRUE(waitViewer(&run, 3000));
-    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 1000))
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
         << "the desktop was left in game mode";
     std::vector<ProcessEntry> left;
     EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);

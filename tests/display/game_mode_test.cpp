@@ -13,49 +13,7 @@ namespace {
 const int desktopWidth = 1024;
 const int desktopHeight = 768;
 
-class ViewerOnXorg : public XorgSession {
-protected:
-    // Colours this depth-16 visual shows exactly.
-    TestPicture depth16Picture(int width, int height)
-    {
-        return quantised(patternPicture(width, height, 24), 5, 6, 5);
-    }
-
-    bool waitForMode(int width, int height, int timeoutMs)
-    {
-        for (int waited = 0; waited <= timeoutMs; waited += 20) {
-            int w = 0, h = 0;
-            if (currentVideoMode(display, &w, &h) && w == width && h == height)
-                return true;
-            pause(20);
-        }
-        return false;
-    }
-
-    bool waitForSteadySize(Window window, int *width, int *height)
-    {
-        int x, y, lastWidth = -1, lastHeight = -1, steady = 0;
-        for (int waited = 0; waited <= 10000 && steady < 500; waited += 20) {
-            if (!windowGeometry(display, window, &x, &y, width, height))
-                return false;
-            steady = *width == lastWidth && *height == lastHeight ? steady + 20 : 0;
-            lastWidth = *width;
-            lastHeight = *height;
-            pause(20);
-        }
-        return steady >= 500;
-    }
-
-    // Answers Yes in the given way and waits for game mode and its window.
-    Window enterGameMode(Answer answer)
-    {
-        start(answer);
-        EXPECT_TRUE(waitForMode(640, 480, 15000)) << "the display did not switch to 640 x 480";
-        const Window surface = waitForOtherWindow(display, 0, 15000);
-        EXPECT_NE(surface, 0u);
-        return surface;
-    }
-};
+class ViewerOnXorg : public XorgSession {};
 
 struct YesCase {
     const char *name;
@@ -81,7 +39,7 @@ TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
 
     // GLUT creates the surface at the mode's size and then reshapes it.
     int x, y, width, height;
-    ASSERT_TRUE(waitForSteadySize(surface, &width, &height));
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
     ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
     // The visible 640 x 480 is the surface's top-left part.
     const int rasterX = 640 / 2 - 200 / 2;
@@ -125,7 +83,7 @@ TEST_P(KilledInGameMode, RestoresDesktopMode)
     ASSERT_TRUE(waitViewer(&run, 10000));
     ASSERT_TRUE(WIFSIGNALED(run.status));
     EXPECT_EQ(WTERMSIG(run.status), GetParam());
-    EXPECT_TRUE(waitForMode(desktopWidth, desktopHeight, 5000))
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 5000))
         << "the desktop was left in the game mode";
     EXPECT_EQ(viewerStdout(run).find("Auteur"), std::string::npos);
 }

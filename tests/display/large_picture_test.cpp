@@ -1,6 +1,7 @@
-// Pictures larger than the surface, on Xvfb: larger than the screen, and
-// larger than a window made smaller, in both depths. The part that lands on
-// the surface is read back pixel for pixel, the rest is cut.
+// Pictures larger than the screen, on Xvfb, in both depths (a window made
+// smaller than its picture is in the resize table of viewer_display_test).
+// The part that lands on the surface is read back pixel for pixel, the rest
+// is cut.
 #include "viewer_session.h"
 
 #include <string>
@@ -26,38 +27,6 @@ TEST_F(LargePictureOnXvfb, LargerThanTheScreen)
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(waitForSize(display, window, 1280, 1024, 10000));
         expectFrameSoon(display, window, picture);
-        quitWithEscape(window, false);
-    }
-}
-
-// Made smaller than the picture in one side, the other or both, then back:
-// what is cut comes back, and nothing else moves.
-TEST_F(LargePictureOnXvfb, LargerThanAShrunkWindow)
-{
-    const struct {
-        int width, height, bits;
-    } pictures[] = {{403, 301, 24}, {333, 222, 8}};
-    for (const auto &p : pictures) {
-        SCOPED_TRACE(std::to_string(p.bits) + "-bit " + std::to_string(p.width) + "x" +
-                     std::to_string(p.height));
-        const TestPicture picture = patternPicture(p.width, p.height, p.bits);
-        ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-        const Window window = launch();
-        ASSERT_NE(window, 0u);
-        ASSERT_TRUE(waitForSize(display, window, p.width, p.height, 10000));
-        expectFrameSoon(display, window, picture);
-        const struct {
-            int width, height;
-        } sizes[] = {
-            {200, 150},        {p.width, 100},      {100, p.height}, {p.width - 1, p.height - 1},
-            {p.width + 1, 90}, {p.width, p.height}, {600, 500}};
-        for (const auto &size : sizes) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-            XResizeWindow(display, window, unsigned(size.width), unsigned(size.height));
-            XSync(display, False);
-            ASSERT_TRUE(waitForSize(display, window, size.width, size.height, 10000));
-            expectFrameSoon(display, window, picture);
-        }
         quitWithEscape(window, false);
     }
 }

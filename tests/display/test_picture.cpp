@@ -71,6 +71,11 @@ TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueB
     return picture;
 }
 
+TestPicture depth16Picture(int width, int height)
+{
+    return quantised(patternPicture(width, height, 24), 5, 6, 5);
+}
+
 Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX, int rasterY)
 {
     Frame f;

@@ -30,6 +30,8 @@ bool writePicture(const std::string &path, const TestPicture &picture);
 // The same picture with each channel on the grid a visual of the given
 // channel depths shows exactly (5, 6, 5 at depth 16).
 TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueBits);
+// A patternPicture in the colours a depth-16 (5, 6, 5) visual shows exactly.
+TestPicture depth16Picture(int width, int height);
 
 // The whole window: the picture's lower-left corner at the raster start
 // (centred when -1), cut at the top and right when it does not fit, black

@@ -67,6 +67,16 @@ TEST_F(ViewerOnXvfb, RecentresOnEveryResize)
         {101, 61, 24, {{351, 250}, {350, 301}, {640, 480}, {80, 40}, {101, 60}, {523, 411}}},
         {1, 61, 24, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {1, 61}}},
         {61, 1, 8, {{351, 250}, {2, 2}, {640, 1}, {1, 480}, {61, 1}}},
+        // Smaller than the picture in one side, the other or both, then back:
+        // what is cut comes back, and nothing else moves.
+        {403,
+         301,
+         24,
+         {{200, 150}, {403, 100}, {100, 301}, {402, 300}, {404, 90}, {403, 301}, {600, 500}}},
+        {333,
+         222,
+         8,
+         {{200, 150}, {333, 100}, {100, 222}, {332, 221}, {334, 90}, {333, 222}, {600, 500}}},
     };
     for (const auto &r : runs) {
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));

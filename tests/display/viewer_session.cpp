@@ -90,6 +90,19 @@ Window ViewerSession::launch(Answer answer)
     return window;
 }
 
+Window ViewerSession::enterGameMode(Answer answer)
+{
+    start(answer);
+    if (!waitForVideoMode(display, 640, 480, 15000)) {
+        ADD_FAILURE() << "the display did not switch to 640 x 480";
+        return 0;
+    }
+    const Window surface = waitForOtherWindow(display, 0, 15000);
+    if (surface == 0)
+        ADD_FAILURE() << "no game-mode surface";
+    return surface;
+}
+
 Window ViewerSession::launchShowing(const TestPicture &picture)
 {
     if (!writePicture(dir + "/image.bmp", picture)) {

@@ -47,6 +47,10 @@ protected:
     // Writes picture as image.bmp, launches, and waits for the window to take
     // the picture's size and show it; 0, with a failure, where it does not.
     Window launchShowing(const TestPicture &picture);
+    // Starts the viewer, answers Yes in the given way and waits for the
+    // 640 x 480 mode and the game-mode surface; 0, with a failure, where
+    // either does not come.
+    Window enterGameMode(Answer answer);
 
     // ESC, then the exit status 1 and the console text it must leave.
     void quitWithEscape(Window window, bool loadFailed);

@@ -365,7 +365,7 @@ protected:
 TEST_F(WindowsFullScreen, CentresInGameModeAndRestoresOnEscape)
 {
     // Colours the depth-16 visual shows exactly.
-    const TestPicture picture = quantised(patternPicture(200, 100, 24), 5, 6, 5);
+    const TestPicture picture = depth16Picture(200, 100);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window surface = enterGameMode();
     ASSERT_NE(surface, 0u);

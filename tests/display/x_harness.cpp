@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
@@ -297,6 +298,35 @@ bool currentVideoMode(Display *display, int *width, int *height)
     *width = line.hdisplay;
     *height = line.vdisplay;
     return true;
+}
+
+bool waitForVideoMode(Display *display, int width, int height, int timeoutMs)
+{
+    // A deadline on the clock, not a count of pauses: "back within a second"
+    // must not stretch by the time the polls themselves take.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int w = 0, h = 0;
+        if (currentVideoMode(display, &w, &h) && w == width && h == height)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pause(10);
+    }
+}
+
+bool waitForSteadySize(Display *display, Window window, int *width, int *height)
+{
+    int x, y, lastWidth = -1, lastHeight = -1, steady = 0;
+    for (int waited = 0; waited <= 10000 && steady < 500; waited += 20) {
+        if (!windowGeometry(display, window, &x, &y, width, height))
+            return false;
+        steady = *width == lastWidth && *height == lastHeight ? steady + 20 : 0;
+        lastWidth = *width;
+        lastHeight = *height;
+        pause(20);
+    }
+    return steady >= 500;
 }
 
 bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height)

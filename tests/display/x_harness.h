@@ -83,6 +83,13 @@ void keyEvent(Display *display, Window window, unsigned long keysym, bool down);
 
 // The video mode the screen shows now (XF86VidMode), or false.
 bool currentVideoMode(Display *display, int *width, int *height);
+// True once the screen shows width x height, polled every 10 ms for at most
+// timeoutMs (0: looked at once). Not stretched by RAVELINTH_TIMEOUT_SCALE:
+// callers asserting a time pass scaledMs themselves where it may stretch.
+bool waitForVideoMode(Display *display, int width, int height, int timeoutMs);
+// The window's size once it has held still for half a second (GLUT's game
+// mode creates its surface at one size and then reshapes it), within 10 s.
+bool waitForSteadySize(Display *display, Window window, int *width, int *height);
 // Any mapped top-level window other than except, or 0.
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs);
 

@@ -44,8 +44,8 @@ void __real_glutReshapeWindow(int width, int height);
 void __real_glutSwapBuffers();
 void __real_glutMainLoop();
 bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
-void __real__Z10startYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
-bool __real__Z10askedYesNov();
+void __real__Z23startScreenModeQuestionv();
+void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
 
@@ -92,17 +92,17 @@ bool __wrap__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, c
 
 // The question asked beside start-up: when it was started, and when
 // start-up took its answer.
-void __wrap__Z10startYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text)
+void __wrap__Z23startScreenModeQuestionv()
 {
     stamp("question");
-    __real__Z10startYesNoPKcS0_S0_(displayName, caption, text);
+    __real__Z23startScreenModeQuestionv();
 }
 
-bool __wrap__Z10askedYesNov()
+// Start-up takes the answer there; in a window it returns at once after.
+void __wrap__Z16chooseScreenModev()
 {
-    const bool yes = __real__Z10askedYesNov();
+    __real__Z16chooseScreenModev();
     stamp("answer-taken");
-    return yes;
 }
 
 int __wrap__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image)

@@ -3,12 +3,21 @@
 #define RAVELINTH_DESKTOP_GUARD_H
 
 // Called once, just before glutEnterGameMode, with the display the viewer
-// runs on (the -display argument, or null for the default one). The load
-// may still be running on its thread then: the guardian forked here holds
-// no lock that thread takes (it never touches the loader's stream, and
-// glibc's malloc is reset for the child of a fork). Whichever way the process ends
-// from then on (ESC, any signal, a crash), the desktop's mode comes back.
+// runs on (the -display argument, or null for the default one) and the game
+// mode's size. False when the desktop could not be guarded: game mode must
+// then not be entered.
+//
+// On X11 a guardian process forked here puts the mode back once the viewer
+// has ended, whichever way (ESC, any signal, a crash, SIGKILL); only SIGKILL
+// of the guardian itself is not covered. The load may still be running on
+// its thread then: the guardian holds no lock that thread takes (it never
+// touches the loader's stream, and glibc's malloc is reset for the child of
+// a fork).
+//
+// On Windows a console control handler puts it back on Ctrl+C, Ctrl+Break
+// and the console's close; a crash or a killed process is not covered there.
+//
 // The orderly way out (ESC) still leaves game mode itself.
-void guardDesktopMode(const char *displayName);
+bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight);
 
 #endif

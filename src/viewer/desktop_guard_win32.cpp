@@ -19,7 +19,7 @@ BOOL WINAPI restoreDesktopMode(DWORD)
 }  // namespace
 
 // The display is the one the console process runs on: no name is needed.
-void guardDesktopMode(const char *)
+bool guardDesktopMode(const char *, int, int)
 {
-    SetConsoleCtrlHandler(restoreDesktopMode, TRUE);
+    return SetConsoleCtrlHandler(restoreDesktopMode, TRUE) != 0;
 }

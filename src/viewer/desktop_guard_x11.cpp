@@ -3,12 +3,17 @@
 // (the signal may land while Xlib holds its lock), and nothing at all runs
 // in a process killed by SIGKILL or a crash. The guardian holds one end of a
 // pipe whose other end only the viewer has; the kernel closes that when the
-// viewer ends, however it ends.
+// viewer ends, however it ends. Debian's freeglut switches modes through
+// XF86VidMode only (it links libXxf86vm, not libXrandr; a freeglut built
+// with RandR would switch through RandR), so that is what is recorded and
+// put back here.
 #include "desktop_guard.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +25,28 @@ int desktopDotClock;
 XF86VidModeModeLine desktopMode;
 int desktopViewportX;
 int desktopViewportY;
+
+// The desktop's mode as the first of our viewers found it, on the root
+// window for as long as one of them runs full-screen: a viewer that starts
+// while another's game mode is shown (or before its guardian has put the
+// desktop back) must not take that game mode for the desktop's.
+const char *const publishedModeName = "_RAVELINTH_DESKTOP_MODE";
+enum {
+    fieldDotClock,
+    fieldHDisplay,
+    fieldHSyncStart,
+    fieldHSyncEnd,
+    fieldHTotal,
+    fieldHSkew,
+    fieldVDisplay,
+    fieldVSyncStart,
+    fieldVSyncEnd,
+    fieldVTotal,
+    fieldFlags,
+    fieldViewportX,
+    fieldViewportY,
+    fieldCount
+};
 
 // The screen's current mode, without its private data.
 bool currentMode(Display *display, int screen, int *dotClock, XF86VidModeModeLine *mode)
@@ -45,17 +72,105 @@ bool isDesktopMode(int dotClock, const Mode &m)
            m.vsyncend == d.vsyncend && m.vtotal == d.vtotal && m.flags == d.flags;
 }
 
-bool recordDesktopMode(const char *displayName)
+// The recorded desktop mode as the published property's fields (format 32
+// properties travel as longs in Xlib).
+void modeFields(long *fields)
+{
+    const XF86VidModeModeLine &d = desktopMode;
+    fields[fieldDotClock] = desktopDotClock;
+    fields[fieldHDisplay] = d.hdisplay;
+    fields[fieldHSyncStart] = d.hsyncstart;
+    fields[fieldHSyncEnd] = d.hsyncend;
+    fields[fieldHTotal] = d.htotal;
+    fields[fieldHSkew] = d.hskew;
+    fields[fieldVDisplay] = d.vdisplay;
+    fields[fieldVSyncStart] = d.vsyncstart;
+    fields[fieldVSyncEnd] = d.vsyncend;
+    fields[fieldVTotal] = d.vtotal;
+    fields[fieldFlags] = long(d.flags);
+    fields[fieldViewportX] = desktopViewportX;
+    fields[fieldViewportY] = desktopViewportY;
+}
+
+// The published mode's fields, or false when there is none.
+bool publishedMode(Display *display, long *fields)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom name = XInternAtom(display, publishedModeName, False);
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), name, 0, fieldCount, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == fieldCount;
+    if (found)
+        for (int i = 0; i < fieldCount; ++i)
+            fields[i] = reinterpret_cast<const long *>(data)[i];
+    if (data)
+        XFree(data);
+    return found;
+}
+
+void adoptPublishedMode(const long *fields)
+{
+    XF86VidModeModeLine &d = desktopMode;
+    desktopDotClock = int(fields[fieldDotClock]);
+    d.hdisplay = (unsigned short)fields[fieldHDisplay];
+    d.hsyncstart = (unsigned short)fields[fieldHSyncStart];
+    d.hsyncend = (unsigned short)fields[fieldHSyncEnd];
+    d.htotal = (unsigned short)fields[fieldHTotal];
+    d.hskew = (unsigned short)fields[fieldHSkew];
+    d.vdisplay = (unsigned short)fields[fieldVDisplay];
+    d.vsyncstart = (unsigned short)fields[fieldVSyncStart];
+    d.vsyncend = (unsigned short)fields[fieldVSyncEnd];
+    d.vtotal = (unsigned short)fields[fieldVTotal];
+    d.flags = (unsigned int)fields[fieldFlags];
+    desktopViewportX = int(fields[fieldViewportX]);
+    desktopViewportY = int(fields[fieldViewportY]);
+}
+
+// The desktop's mode: the one shown now, unless the screen shows the game
+// mode's size and one of our viewers published the desktop's before.
+// Outside of a game mode the shown one is the desktop's, and it replaces
+// whatever an earlier run left published.
+bool recordDesktopMode(const char *displayName, int gameWidth, int gameHeight)
 {
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return false;
     const int screen = DefaultScreen(display);
-    const bool known =
-        currentMode(display, screen, &desktopDotClock, &desktopMode) &&
-        XF86VidModeGetViewPort(display, screen, &desktopViewportX, &desktopViewportY);
+    bool known = currentMode(display, screen, &desktopDotClock, &desktopMode) &&
+                 XF86VidModeGetViewPort(display, screen, &desktopViewportX, &desktopViewportY);
+    long fields[fieldCount];
+    if (known && desktopMode.hdisplay == gameWidth && desktopMode.vdisplay == gameHeight &&
+        publishedMode(display, fields)) {
+        adoptPublishedMode(fields);
+    } else if (known) {
+        modeFields(fields);
+        XChangeProperty(display, DefaultRootWindow(display),
+                        XInternAtom(display, publishedModeName, False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(fields),
+                        fieldCount);
+        XSync(display, False);
+    }
     XCloseDisplay(display);
     return known;
+}
+
+// Once the desktop is back, no game mode of ours is left to tell it from:
+// the published mode goes, unless another viewer has published another.
+void withdrawPublishedMode(Display *display)
+{
+    long ours[fieldCount], published[fieldCount];
+    modeFields(ours);
+    if (!publishedMode(display, published))
+        return;
+    for (int i = 0; i < fieldCount; ++i)
+        if (ours[i] != published[i])
+            return;
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, publishedModeName, False));
 }
 
 // On a connection of the guardian's own, opened only now that the viewer
@@ -80,6 +195,7 @@ void restoreDesktopMode(const char *displayName)
             }
         XFree(modes);
     }
+    withdrawPublishedMode(display);
     XCloseDisplay(display);
 }
 
@@ -114,8 +230,15 @@ int keepOnly(int fd)
 [[noreturn]] void runGuardian(int fd, const char *displayName)
 {
     // A session of its own: Ctrl+C, a hang-up of the terminal or a signal
-    // to the viewer's process group must not end the guardian first.
+    // to the viewer's process group must not end the guardian first. And
+    // what stops an application's every process at once (a service manager,
+    // a session's end) sends SIGTERM or SIGHUP to the guardian too: it
+    // outlives those, ends only once the viewer has, and so only SIGKILL of
+    // the guardian itself leaves the mode changed.
     setsid();
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     fd = keepOnly(fd);
     if (fd >= 0) {
         // Asleep until the viewer's end closes the pipe's other end.
@@ -131,21 +254,24 @@ int keepOnly(int fd)
 
 }  // namespace
 
-void guardDesktopMode(const char *displayName)
+bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
 {
-    if (!recordDesktopMode(displayName))
-        return;
+    if (!recordDesktopMode(displayName, gameWidth, gameHeight))
+        return false;
     // The viewer keeps the write end for good; no program it might start
     // gets it.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return;
+        return false;
     const pid_t guardian = fork();
     if (guardian == 0) {
         close(fds[1]);
         runGuardian(fds[0], displayName);
     }
     close(fds[0]);
-    if (guardian < 0)
+    if (guardian < 0) {
         close(fds[1]);
+        return false;
+    }
+    return true;
 }

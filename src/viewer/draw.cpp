@@ -8,27 +8,16 @@
 
 namespace {
 
-// The surface's size at the last reshape; 0 before the first.
-int surfaceWidth;
-int surfaceHeight;
-
-}  // namespace
-
-void reshapeView(int w, int h)
+void centrePicture()
 {
-    surfaceWidth = w;
-    surfaceHeight = h;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // w - 1 by h - 1 units, not w by h: see projectionEdge.
-    glOrtho(0.0, projectionEdge(w), 0.0, projectionEdge(h), -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
+    const int w = viewer.surfaceWidth;
+    const int h = viewer.surfaceHeight;
     // In game mode GLUT reshapes to a surface as large as the desktop, of
-    // which the display shows only the mode's size from the top-left corner;
-    // the picture is centred in that part. In a window w and h are all shown.
+    // which the display shows only the mode's size from the top-left corner
+    // (XF86VidMode, through which Debian's freeglut switches, keeps the
+    // screen's size and moves a viewport; a RandR switch would resize the
+    // screen); the picture is centred in that part. In a window w and h are
+    // all shown.
     int visibleWidth = w;
     int visibleHeight = h;
     if (viewer.fullScreen) {
@@ -39,6 +28,32 @@ void reshapeView(int w, int h)
         centredRaster(w, h, visibleWidth, visibleHeight, image.width, image.height);
     viewer.rasterX = start.x;
     viewer.rasterY = start.y;
+}
+
+}  // namespace
+
+void reshapeView(int w, int h)
+{
+    viewer.surfaceWidth = w;
+    viewer.surfaceHeight = h;
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // w - 1 by h - 1 units, not w by h: see projectionEdge.
+    glOrtho(0.0, projectionEdge(w), 0.0, projectionEdge(h), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    centrePicture();
+}
+
+void placePicture()
+{
+    // Before the first reshape there is nothing to centre in; that reshape
+    // will.
+    if (viewer.surfaceWidth <= 0 || viewer.surfaceHeight <= 0)
+        return;
+    centrePicture();
+    glutPostRedisplay();
 }
 
 void drawImage()
@@ -58,9 +73,9 @@ void drawImage()
     // longer costs its whole size each frame.
     int drawnWidth = image.width;
     int drawnHeight = image.height;
-    if (surfaceWidth > 0 && surfaceHeight > 0) {
-        drawnWidth = std::min(drawnWidth, surfaceWidth);
-        drawnHeight = std::min(drawnHeight, surfaceHeight);
+    if (viewer.surfaceWidth > 0 && viewer.surfaceHeight > 0) {
+        drawnWidth = std::min(drawnWidth, viewer.surfaceWidth);
+        drawnHeight = std::min(drawnHeight, viewer.surfaceHeight);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
     // After a failed load format is 0: GL refuses the call and the surface

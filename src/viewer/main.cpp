@@ -1,25 +1,45 @@
-// Start-up: GLUT, the drawing surface, the console report and the one load.
-#include "alongside.h"
-#include "glut_environment.h"
+// Start-up, in one place: the question, GLUT, the load, the drawing surface,
+// the console report; then GLUT's main loop, in which the load's result is
+// taken whenever it comes.
+#include "background.h"
 #include "placement.h"
-#include "screen_mode.h"
+#include "process_environment.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstring>
 
 ViewerState viewer;
 BitmapImage image;
 
 namespace {
 
+// The load's own record, written only by the load's thread until it has
+// finished; the main thread then takes it as the shared image.
+BitmapImage loaded;
 int loadResult;
 int loadTask;
+// How often the main loop looks for a load that had not ended by the first
+// frame; a picture that slow is a pipe or a very large file, for which a
+// hundredth of a second is nothing.
+const unsigned loadPollMs = 10;
 
 void loadPicture(void *)
 {
-    loadResult = loadBitmap("image.bmp", &image);
+    loadResult = loadBitmap("image.bmp", &loaded);
+}
+
+// glutInit takes "-display NAME" out of argv, and the question and the
+// full-screen checks are made on the same display, so it is noted before.
+const char *displayArgument(int argc, char **argv)
+{
+    const char *name = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (strcmp(argv[i], "-display") == 0)
+            name = argv[i + 1];
+    return name;
 }
 
 void printGlString(GLenum name)
@@ -39,6 +59,41 @@ void fitWindowToImage()
         glutReshapeWindow(width, height);
 }
 
+// The current surface's GL state and callbacks; a new surface (the window
+// that replaces a lost game mode) needs them again.
+void prepareSurface()
+{
+    glClearColor(0, 0, 0, 0);
+    // GL's default already; set so that the start-up state does not depend
+    // on what the implementation leaves.
+    glShadeModel(GL_SMOOTH);
+    glutDisplayFunc(drawImage);
+    glutReshapeFunc(reshapeView);
+    glutKeyboardFunc(handleKey);
+}
+
+// The load's result, in its place in the console's order: after the OpenGL
+// strings and the key help, however long the load took.
+void takePicture()
+{
+    waitForBackground(loadTask);
+    image = loaded;
+    viewer.pictureArrived = true;
+    if (loadResult != LOAD_OK)
+        printf("erreur chargement BMP\n");
+    if (!viewer.fullScreen)
+        fitWindowToImage();
+    placePicture();
+}
+
+void pollLoad(int)
+{
+    if (backgroundFinished(loadTask))
+        takePicture();
+    else
+        glutTimerFunc(loadPollMs, pollLoad, 0);
+}
+
 void initViewer()
 {
     printGlString(GL_VENDOR);
@@ -46,55 +101,58 @@ void initViewer()
     printGlString(GL_VERSION);
     printf("\nTouches :\n");
     printf("\tESC - Quitter\n");
+    prepareSurface();
+    // The main loop starts whether or not the load has ended, so that ESC
+    // and the window's close work while a pipe or a slow disk keeps it
+    // waiting; a load that never ends never shows a picture.
+    if (backgroundFinished(loadTask))
+        takePicture();
+    else
+        glutTimerFunc(loadPollMs, pollLoad, 0);
+}
 
-    glClearColor(0, 0, 0, 0);
-    // GL's default already; set so that the start-up state does not depend
-    // on what the implementation leaves.
-    glShadeModel(GL_SMOOTH);
-
-    // Loaded beside the question (see main); its result is taken here, in
-    // its place in the console's order.
-    finishAlongside(loadTask);
-    if (loadResult != LOAD_OK)
-        printf("erreur chargement BMP\n");
-
-    if (!viewer.fullScreen)
-        fitWindowToImage();
+void createWindow()
+{
+    glutInitWindowSize(350, 350);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("Ravelinth (Quessart Lanvel)");
 }
 
 }  // namespace
 
+void openViewerWindow()
+{
+    createWindow();
+    prepareSurface();
+    if (viewer.pictureArrived)
+        fitWindowToImage();
+}
+
 int main(int argc, char **argv)
 {
-    noteDisplayArgument(argc, argv);
-    prepareGlutEnvironment();
+    viewer.displayName = displayArgument(argc, argv);
+    prepareProcessEnvironment();
     // The question needs only the window system and the load neither GLUT
     // nor the answer: both run beside start-up, so that glutInit, which
-    // spends some 40 ms loading the GL libraries, and the load happen while
-    // the user reads the question. Neither is seen before its usual place:
-    // the question is the first window either way, and the load's one line
-    // is printed where it always was, by initViewer.
+    // loads the GL libraries, and the load happen while the user reads the
+    // question (bench/run.sh's split of the time to the picture measures
+    // this). Neither is seen before its usual place: the question is the
+    // first window either way, and the load's one line comes after the key
+    // help.
     startScreenModeQuestion();
     glutInit(&argc, argv);
     // No depth buffer (GLUT_DEPTH): nothing here tests depth, so none of its
-    // values can reach a pixel, yet the GL allocated and cleared one the
-    // surface's size at every resize (4096 x 4096: 64 MiB and some 70 ms).
+    // values can reach a pixel, yet the GL would allocate and clear one the
+    // surface's size at every resize (bench/run.sh's time to the picture).
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     // After glutInit rather than beside it: the load's page faults and
     // glutInit's mapping of the libraries share one address space and slow
-    // each other down (24-bit 8192 x 8192: glutInit 45 ms alone, 100 ms
-    // beside the load).
-    loadTask = startAlongside(loadPicture, nullptr);
+    // each other down (bench/run.sh's split, 8192 x 8192).
+    loadTask = startInBackground(loadPicture, nullptr);
     chooseScreenMode();
-    if (!viewer.fullScreen) {
-        glutInitWindowSize(350, 350);
-        glutInitWindowPosition(100, 100);
-        glutCreateWindow("Ravelinth (Quessart Lanvel)");
-    }
+    if (!viewer.fullScreen)
+        createWindow();
     initViewer();
-    glutDisplayFunc(drawImage);
-    glutReshapeFunc(reshapeView);
-    glutKeyboardFunc(handleKey);
     glutMainLoop();
     return 0;
 }

@@ -7,11 +7,4 @@
 // it (null: the platform's default).
 bool askYesNo(const char *displayName, const char *caption, const char *text);
 
-// The same question asked beside start-up: startYesNo shows it and returns
-// at once where the platform can (else it asks and waits there), and
-// askedYesNo returns the answer once it is given. The arguments must live
-// until then. One question at a time.
-void startYesNo(const char *displayName, const char *caption, const char *text);
-bool askedYesNo();
-
 #endif

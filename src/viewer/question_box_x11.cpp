@@ -1,6 +1,5 @@
 // The question on X11: a small modal dialog of our own on Xlib, with its own
 // connection that is closed again before GLUT opens the drawing surface.
-#include "alongside.h"
 #include "question_box.h"
 
 #include <X11/Xatom.h>
@@ -414,38 +413,4 @@ bool askYesNo(const char *displayName, const char *caption, const char *text)
     }
     shutdownBox(&box);
     return box.answered && box.yes;
-}
-
-namespace {
-
-struct Question {
-    const char *displayName, *caption, *text;
-    bool yes;
-    int task;
-};
-Question question;
-
-void askQuestion(void *)
-{
-    question.yes = askYesNo(question.displayName, question.caption, question.text);
-}
-
-}  // namespace
-
-void startYesNo(const char *displayName, const char *caption, const char *text)
-{
-    // The box has a connection of its own, used on its own thread while
-    // glutInit opens GLUT's; Xlib before 1.8 needs this before either exists.
-    // The error handler the box sets for its life is the process's: X errors
-    // on GLUT's connection meanwhile would be ignored too, but glutInit
-    // makes no request that can fail and sets none of its own.
-    XInitThreads();
-    question = {displayName, caption, text, false, -1};
-    question.task = startAlongside(askQuestion, nullptr);
-}
-
-bool askedYesNo()
-{
-    finishAlongside(question.task);
-    return question.yes;
 }

@@ -1,46 +1,75 @@
-// The start-up choice between a window and GLUT's full-screen game mode.
-#include "screen_mode.h"
+// The start-up choice between a window and GLUT's full-screen game mode, and
+// the way back to the window when the display takes the mode away.
+#include "background.h"
 #include "desktop_guard.h"
+#include "full_screen.h"
 #include "question_box.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-const char *displayName;
+const int gameWidth = 640;
+const int gameHeight = 480;
+const int gameDepth = 16;
+// How often full-screen looks whether the display still shows its mode.
+const unsigned modeWatchMs = 250;
+
+bool answeredYes;
+int questionTask;
+
+void askQuestion(void *)
+{
+    answeredYes = askYesNo(viewer.displayName, "Start FullScreen?",
+                           "Click Yes to go to full screen (Recommended)");
+}
+
+// Another client may switch the display back (a RandR query by a settings
+// panel makes the server pick its preferred mode again). GLUT keeps its
+// grabs and its surface then, which would leave the picture in a black
+// corner and the pointer confined to it: the viewer goes to its window
+// instead, as if full-screen had never been possible.
+void watchGameMode(int)
+{
+    if (!viewer.fullScreen)
+        return;
+    if (gameModeShown(gameWidth, gameHeight)) {
+        glutTimerFunc(modeWatchMs, watchGameMode, 0);
+        return;
+    }
+    glutLeaveGameMode();
+    viewer.fullScreen = false;
+    openViewerWindow();
+}
 
 }  // namespace
 
-void noteDisplayArgument(int argc, char **argv)
-{
-    // glutInit takes "-display NAME" out of argv, and the question is asked
-    // on the same display, so it is noted before.
-    for (int i = 1; i + 1 < argc; ++i)
-        if (strcmp(argv[i], "-display") == 0)
-            displayName = argv[i + 1];
-}
-
 void startScreenModeQuestion()
 {
-    startYesNo(displayName, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+    // The error handler the box sets for its life is the process's: X errors
+    // on GLUT's connection meanwhile would be ignored too, but glutInit
+    // makes no request that can fail and sets none of its own.
+    questionTask = startInBackground(askQuestion, nullptr);
 }
 
 void chooseScreenMode()
 {
-    viewer.fullScreen = askedYesNo();
-    if (!viewer.fullScreen)
+    waitForBackground(questionTask);
+    if (!answeredYes)
         return;
     char mode[16];
-    snprintf(mode, sizeof mode, "%dx%d:%d", 640, 480, 16);
+    snprintf(mode, sizeof mode, "%dx%d:%d", gameWidth, gameHeight, gameDepth);
     glutGameModeString(mode);
-    if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
-        viewer.fullScreen = false;
+    // Each of these failing takes the window, exactly as a mode that is not
+    // possible does: full-screen without a way out, or without the desktop's
+    // mode coming back, is worse than no full-screen.
+    if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) || !fullScreenCanStart(viewer.displayName) ||
+        !guardDesktopMode(viewer.displayName, gameWidth, gameHeight))
         return;
-    }
-    guardDesktopMode(displayName);
     glutEnterGameMode();
+    viewer.fullScreen = true;
+    glutTimerFunc(modeWatchMs, watchGameMode, 0);
 }

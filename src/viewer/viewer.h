@@ -1,5 +1,5 @@
-// State shared by the viewer's start-up and its GLUT callbacks, and the
-// callbacks main registers.
+// The viewer's state, shared by start-up and the GLUT callbacks, and the
+// functions they call across files.
 #ifndef RAVELINTH_VIEWER_H
 #define RAVELINTH_VIEWER_H
 
@@ -8,16 +8,35 @@
 #include <cstdint>
 
 struct ViewerState {
-    bool fullScreen;  // true while running in GLUT game mode
-    int32_t rasterX;  // the picture's lower-left corner, in projection units
+    const char *displayName;  // GLUT's -display argument, or null for DISPLAY
+    bool fullScreen;          // true while running in GLUT game mode
+    bool pictureArrived;      // the load has ended and image holds its result
+    int32_t rasterX;          // the picture's lower-left corner, in projection units
     int32_t rasterY;
+    int surfaceWidth;  // the surface's size at the last reshape; 0 before the first
+    int surfaceHeight;
 };
 
 extern ViewerState viewer;
+// Zero until the load's result arrives in the main loop; only the main
+// thread reads or writes it.
 extern BitmapImage image;
 
+// Start-up (main.cpp): the ordinary window, created, set up and fitted to
+// the picture once it has arrived, for start-up and for a game mode that is
+// taken away.
+void openViewerWindow();
+
+// The screen-mode choice (screen_mode.cpp).
+void startScreenModeQuestion();
+void chooseScreenMode();
+
+// The GLUT callbacks (draw.cpp, keyboard.cpp).
 void reshapeView(int w, int h);
 void drawImage();
 void handleKey(unsigned char key, int x, int y);
+// Centres the picture on the surface as it now is and asks for a frame:
+// for a picture that arrives after the first reshape.
+void placePicture();
 
 #endif

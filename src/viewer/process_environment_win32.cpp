@@ -1,8 +1,8 @@
-#include "glut_environment.h"
+#include "process_environment.h"
 
 #include <cstdlib>
 
-void prepareGlutEnvironment()
+void prepareProcessEnvironment()
 {
     // freeglut on Windows takes DISPLAY for a display device name. Where it
     // is set for an X server (Wine passes it on, X servers for Windows set

@@ -1,0 +1,17 @@
+// Background work on Windows: done at once, in start-up's own order. The
+// question's message box needs the thread that shows it to wait for it, and
+// a load there has no pipe to stall on.
+#include "background.h"
+
+int startInBackground(void (*work)(void *), void *context)
+{
+    work(context);
+    return -1;
+}
+
+bool backgroundFinished(int)
+{
+    return true;
+}
+
+void waitForBackground(int) {}

@@ -1,0 +1,80 @@
+// Full-screen's preconditions on X11, checked on a connection of our own
+// that is kept to watch the mode afterwards. freeglut (as Debian builds it)
+// switches modes through XF86VidMode only, so that is what is watched.
+#include "full_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/xf86vmode.h>
+
+#include <ctime>
+
+namespace {
+
+Display *watch;
+
+// freeglut's game-mode entry retries its pointer grab for as long as it
+// fails, after the mode switch: a screen locker or an open menu holding the
+// pointer would leave a black screen with ESC dead. So both grabs are tried
+// here first, for about a second, and given back at once.
+const int grabTries = 20;
+const long grabPauseNs = 50L * 1000 * 1000;
+
+bool grabsAvailable(Display *display)
+{
+    const Window root = DefaultRootWindow(display);
+    for (int attempt = 0; attempt < grabTries; ++attempt) {
+        if (attempt > 0) {
+            const timespec pause = {0, grabPauseNs};
+            nanosleep(&pause, nullptr);
+        }
+        const bool keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
+                                            CurrentTime) == GrabSuccess;
+        const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                          GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        if (keyboard)
+            XUngrabKeyboard(display, CurrentTime);
+        if (pointer)
+            XUngrabPointer(display, CurrentTime);
+        XSync(display, False);
+        if (keyboard && pointer)
+            return true;
+    }
+    return false;
+}
+
+// XWayland fakes XF86VidMode: a switch there changes no real display (the
+// compositor stretches, shrinks or ignores it) and some compositors never
+// grant the grabs freeglut waits for.
+bool isXWayland(Display *display)
+{
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+}
+
+}  // namespace
+
+bool fullScreenCanStart(const char *displayName)
+{
+    Display *display = XOpenDisplay(displayName);
+    if (!display)
+        return false;
+    if (isXWayland(display) || !grabsAvailable(display)) {
+        XCloseDisplay(display);
+        return false;
+    }
+    watch = display;
+    return true;
+}
+
+bool gameModeShown(int width, int height)
+{
+    int dotClock = 0;
+    XF86VidModeModeLine mode = {};
+    // What cannot be asked is taken as still shown: only a mode seen to be
+    // gone makes the viewer leave full-screen.
+    if (!watch || !XF86VidModeGetModeLine(watch, DefaultScreen(watch), &dotClock, &mode))
+        return true;
+    if (mode.c_private)
+        XFree(mode.c_private);
+    return mode.hdisplay == width && mode.vdisplay == height;
+}

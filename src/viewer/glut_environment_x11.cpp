@@ -1,6 +1,0 @@
-#include "glut_environment.h"
-
-void prepareGlutEnvironment()
-{
-    // DISPLAY names the X server GLUT is to use: nothing to change.
-}

@@ -5,7 +5,7 @@ set -euo pipefail
 
 # librsvg2-bin's rsvg-convert renders the icon's PNGs.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxxf86vm-dev librsvg2-bin)
+  libxxf86vm-dev libxrandr-dev librsvg2-bin)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
@@ -14,7 +14,7 @@ lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck des
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev
-  clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
+  clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind weston xwayland x11-xserver-utils
   "${package_packages[@]}" "${lint_packages[@]}")
 # feh and nsxiv are the viewers the time to the picture is measured against;
 # libxtst-dev answers our question with a key; linux-perf profiles one run.

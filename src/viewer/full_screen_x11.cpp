@@ -4,8 +4,10 @@
 #include "full_screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
 
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -43,12 +45,33 @@ bool grabsAvailable(Display *display)
 }
 
 // XWayland fakes XF86VidMode: a switch there changes no real display (the
-// compositor stretches, shrinks or ignores it) and some compositors never
-// grant the grabs freeglut waits for.
+// compositor stretches, shrinks or ignores it), some compositors never grant
+// the grabs freeglut waits for, and weston's X window manager aborts on it.
+// Newer XWayland servers say so by an extension; Debian 12's only by the
+// names of its RandR outputs ("XWAYLAND0", ...), read without a probe.
 bool isXWayland(Display *display)
 {
     int opcode = 0, event = 0, error = 0;
-    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error))
+        return true;
+    int major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3))
+        return false;
+    XRRScreenResources *resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return false;
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        XRROutputInfo *output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (output) {
+            found = strncmp(output->name, "XWAYLAND", 8) == 0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    XRRFreeScreenResources(resources);
+    return found;
 }
 
 }  // namespace

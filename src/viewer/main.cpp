@@ -48,14 +48,21 @@ void printGlString(GLenum name)
     printf("%s\n", text ? reinterpret_cast<const char *>(text) : "(null)");
 }
 
+// The window's size for the picture, clamped to the screen; false where
+// none may be asked.
+bool pictureWindowSize(int *width, int *height)
+{
+    return fittedWindowSize(image.width, image.height, glutGet(GLUT_SCREEN_WIDTH),
+                            glutGet(GLUT_SCREEN_HEIGHT), width, height);
+}
+
 // Every size is asked for after a failed load too, with what the record then
 // holds; fittedWindowSize leaves out the ones X cannot take.
 void fitWindowToImage()
 {
     int width = 0;
     int height = 0;
-    if (fittedWindowSize(image.width, image.height, glutGet(GLUT_SCREEN_WIDTH),
-                         glutGet(GLUT_SCREEN_HEIGHT), &width, &height))
+    if (pictureWindowSize(&width, &height))
         glutReshapeWindow(width, height);
 }
 
@@ -111,9 +118,9 @@ void initViewer()
         glutTimerFunc(loadPollMs, pollLoad, 0);
 }
 
-void createWindow()
+void createWindow(int width, int height)
 {
-    glutInitWindowSize(350, 350);
+    glutInitWindowSize(width, height);
     glutInitWindowPosition(100, 100);
     glutCreateWindow("Ravelinth (Quessart Lanvel)");
 }
@@ -122,10 +129,15 @@ void createWindow()
 
 void openViewerWindow()
 {
-    createWindow();
+    // Made at the picture's size at once where it has arrived: resized in
+    // the same turn of the loop that left game mode, its first frame was
+    // drawn into a buffer of the old size.
+    int width = 350;
+    int height = 350;
+    if (viewer.pictureArrived && !pictureWindowSize(&width, &height))
+        width = height = 350;
+    createWindow(width, height);
     prepareSurface();
-    if (viewer.pictureArrived)
-        fitWindowToImage();
 }
 
 int main(int argc, char **argv)
@@ -151,7 +163,7 @@ int main(int argc, char **argv)
     loadTask = startInBackground(loadPicture, nullptr);
     chooseScreenMode();
     if (!viewer.fullScreen)
-        createWindow();
+        createWindow(350, 350);
     initViewer();
     glutMainLoop();
     return 0;

@@ -165,21 +165,7 @@ protected:
         }
     }
 
-    // So that a failed run does not leave the next one starting in game mode.
-    void switchToDesktopMode()
-    {
-        int count = 0;
-        XF86VidModeModeInfo **modes = nullptr;
-        if (!XF86VidModeGetAllModeLines(display, DefaultScreen(display), &count, &modes))
-            return;
-        for (int i = 0; i < count; ++i)
-            if (modes[i]->hdisplay == desktopWidth && modes[i]->vdisplay == desktopHeight) {
-                XF86VidModeSwitchToMode(display, DefaultScreen(display), modes[i]);
-                break;
-            }
-        XFree(modes);
-        XSync(display, False);
-    }
+    void switchToDesktopMode() { switchToVideoMode(display, desktopWidth, desktopHeight); }
 
     // Processes the viewer started: its children, the other members of its
     // process group, and our own children other than the server and the

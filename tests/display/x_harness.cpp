@@ -315,6 +315,21 @@ bool waitForVideoMode(Display *display, int width, int height, int timeoutMs)
     }
 }
 
+bool switchToVideoMode(Display *display, int width, int height)
+{
+    int count = 0;
+    XF86VidModeModeInfo **modes = nullptr;
+    if (!XF86VidModeGetAllModeLines(display, DefaultScreen(display), &count, &modes))
+        return false;
+    bool switched = false;
+    for (int i = 0; i < count && !switched; ++i)
+        if (modes[i]->hdisplay == width && modes[i]->vdisplay == height)
+            switched = XF86VidModeSwitchToMode(display, DefaultScreen(display), modes[i]);
+    XFree(modes);
+    XSync(display, False);
+    return switched;
+}
+
 bool waitForSteadySize(Display *display, Window window, int *width, int *height)
 {
     int x, y, lastWidth = -1, lastHeight = -1, steady = 0;

@@ -87,6 +87,9 @@ bool currentVideoMode(Display *display, int *width, int *height);
 // timeoutMs (0: looked at once). Not stretched by RAVELINTH_TIMEOUT_SCALE:
 // callers asserting a time pass scaledMs themselves where it may stretch.
 bool waitForVideoMode(Display *display, int width, int height, int timeoutMs);
+// Switches the screen to its width x height mode, as a failed case must not
+// leave the next one starting in game mode; false where there is none.
+bool switchToVideoMode(Display *display, int width, int height);
 // The window's size once it has held still for half a second (GLUT's game
 // mode creates its surface at one size and then reshapes it), within 10 s.
 bool waitForSteadySize(Display *display, Window window, int *width, int *height);

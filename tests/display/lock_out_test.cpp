@@ -1,0 +1,427 @@
+// The person always keeps a way out: ESC and the window's close work while
+// the picture still loads (a pipe that never delivers, a writer that
+// stalls), full-screen never waits on another client's grab, a display
+// that takes the mode away gives the window back, and XWayland, where no
+// mode switch is real, gets the window. Real viewers on real servers.
+#include "placement.h"
+#include "viewer_session.h"
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int desktopWidth = 1024;
+const int desktopHeight = 768;
+
+// How image.bmp, a FIFO, is fed.
+enum class Feed {
+    NoWriter,  // nobody ever opens it for writing: the load waits in open
+    Stalled,   // a writer sends part of the header and then nothing
+    Late,      // a writer sends the whole picture after a second and a half
+};
+
+struct SlowFileCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    Feed feed;
+};
+
+void PrintTo(const SlowFileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const SlowFileCase slowFileCases[] = {
+    {"fifo_without_writer", Feed::NoWriter},
+    {"stalled_writer", Feed::Stalled},
+    {"late_writer", Feed::Late},
+};
+
+std::string slowFileName(const ::testing::TestParamInfo<SlowFileCase> &info)
+{
+    return info.param.name;
+}
+
+// Makes path a FIFO and starts its writer; the writer's PID (stopped by the
+// caller), or 0 where there is none, or -1 on failure.
+pid_t feedFifo(const std::string &path, Feed feed, const std::vector<uint8_t> &file)
+{
+    if (mkfifo(path.c_str(), 0644) != 0)
+        return -1;
+    if (feed == Feed::NoWriter)
+        return 0;
+    const pid_t writer = fork();
+    if (writer != 0)
+        return writer;
+    signal(SIGPIPE, SIG_IGN);
+    if (feed == Feed::Late)
+        pause(1500);
+    FILE *out = fopen(path.c_str(), "wb");
+    if (!out)
+        _exit(1);
+    const size_t sent = feed == Feed::Stalled ? 20 : file.size();
+    const bool ok = fwrite(file.data(), 1, sent, out) == sent && fflush(out) == 0;
+    if (feed == Feed::Stalled)
+        for (;;)
+            ::pause();  // holds the FIFO open, sending nothing, until stopped
+    _exit(fclose(out) == 0 && ok ? 0 : 1);
+}
+
+void stopWriter(pid_t writer)
+{
+    if (writer <= 0)
+        return;
+    kill(writer, SIGKILL);
+    int status;
+    waitpid(writer, &status, 0);
+}
+
+// A second connection that holds the pointer, as a screen locker or an open
+// menu does; closed to let go.
+Display *holdPointer(const XServer &server)
+{
+    Display *other = XOpenDisplay(server.name.c_str());
+    if (!other)
+        return nullptr;
+    if (XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime) != GrabSuccess) {
+        XCloseDisplay(other);
+        return nullptr;
+    }
+    XSync(other, False);
+    return other;
+}
+
+// True when nobody holds the pointer: our own grab of it succeeds.
+bool pointerFree(const XServer &server)
+{
+    Display *other = holdPointer(server);
+    if (!other)
+        return false;
+    XCloseDisplay(other);
+    return true;
+}
+
+bool desktopModeShown(Display *display)
+{
+    int w = 0, h = 0;
+    return currentVideoMode(display, &w, &h) && w == desktopWidth && h == desktopHeight;
+}
+
+// ESC in full-screen: the farewell, status 1, and the desktop mode back.
+void quitGameModeWithEscape(ViewerRun *run, Display *display, Window surface)
+{
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(run, 10000)) << "the viewer did not end on ESC";
+    ASSERT_TRUE(WIFEXITED(run->status));
+    EXPECT_EQ(WEXITSTATUS(run->status), 1);
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+        << "the desktop was left in game mode";
+    expectConsole(viewerStdout(*run), false);
+}
+
+class SlowFileWindowed : public XvfbSession, public ::testing::WithParamInterface<SlowFileCase> {
+protected:
+    void TearDown() override
+    {
+        stopWriter(writer);
+        XvfbSession::TearDown();
+    }
+    pid_t writer = 0;
+};
+
+// However long the load waits, the window is there and ESC ends the viewer
+// as always; a picture that comes late is fitted and drawn when it comes.
+// The console's order holds: with no result, no error line either.
+TEST_P(SlowFileWindowed, EscapeWorksWhileItLoads)
+{
+    const TestPicture picture = patternPicture(120, 70, 24);
+    writer = feedFifo(dir + "/image.bmp", GetParam().feed, pictureFile(picture));
+    ASSERT_GE(writer, 0);
+    const Window window = launch(Answer::KeyN);
+    ASSERT_NE(window, 0u);
+    if (GetParam().feed == Feed::Late) {
+        ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+        expectFrameSoon(display, window, picture);
+    } else {
+        pause(700);
+        int x, y, width, height;
+        ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
+        EXPECT_EQ(width, 350);
+        EXPECT_EQ(height, 350);
+        expectFrameSoon(display, window, TestPicture{});
+    }
+    quitWithEscape(window, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileWindowed, ::testing::ValuesIn(slowFileCases), slowFileName);
+
+// The window manager's close ends the viewer too while the load waits, as
+// GLUT ends it on a close at any other time: at once, with status 0.
+TEST_F(XvfbSession, CloseWorksWhileTheLoadWaits)
+{
+    ASSERT_EQ(feedFifo(dir + "/image.bmp", Feed::NoWriter, {}), 0);
+    const Window window = launch(Answer::KeyN);
+    ASSERT_NE(window, 0u);
+    pause(300);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on the window's close";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+class SlowFileFullScreen : public XorgSession, public ::testing::WithParamInterface<SlowFileCase> {
+protected:
+    void TearDown() override
+    {
+        stopWriter(writer);
+        XorgSession::TearDown();
+    }
+    pid_t writer = 0;
+};
+
+// The same in full-screen: ESC leaves game mode and ends the viewer while
+// the load waits; a late picture is centred in the 640 x 480 when it comes,
+// with no reshape to prompt it.
+TEST_P(SlowFileFullScreen, EscapeWorksWhileItLoads)
+{
+    const TestPicture picture = depth16Picture(200, 100);
+    writer = feedFifo(dir + "/image.bmp", GetParam().feed, pictureFile(picture));
+    ASSERT_GE(writer, 0);
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int x, y, width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
+    if (GetParam().feed == Feed::Late) {
+        const int rasterX = 640 / 2 - picture.width / 2;
+        const int rasterY = (height - 480) + 480 / 2 - picture.height / 2;
+        expectFrameSoon(display, surface, picture, rasterX, rasterY);
+    } else {
+        pause(700);
+        EXPECT_TRUE(viewerAlive(&run));
+    }
+    quitGameModeWithEscape(&run, display, surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases),
+                         slowFileName);
+
+class FullScreenOnXorg : public XorgSession {
+protected:
+    void SetUp() override
+    {
+        XorgSession::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+        }
+    }
+    void TearDown() override
+    {
+        if (holder)
+            XCloseDisplay(holder);
+        XorgSession::TearDown();
+        if (display && !desktopModeShown(display))
+            switchToVideoMode(display, desktopWidth, desktopHeight);
+    }
+    const TestPicture picture = depth16Picture(201, 99);
+    Display *holder = nullptr;
+};
+
+// Another client holds the pointer when Yes is answered and does not let go:
+// the viewer takes the window, without ever switching the mode, and ESC ends it.
+TEST_F(FullScreenOnXorg, PointerHeldElsewhereGivesTheWindow)
+{
+    holder = holdPointer(server);
+    ASSERT_NE(holder, nullptr);
+    start(Answer::KeyY);
+    ASSERT_FALSE(HasFatalFailure());
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u) << "no window while another client holds the pointer";
+    EXPECT_TRUE(desktopModeShown(display)) << "the mode was switched all the same";
+    ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    XCloseDisplay(holder);
+    holder = nullptr;
+    quitWithEscape(window, false);
+    EXPECT_TRUE(desktopModeShown(display));
+}
+
+// A grab let go within the bound (a menu closed a moment later) still gives
+// full-screen, and ESC gives the desktop back.
+TEST_F(FullScreenOnXorg, PointerLetGoSoonGivesFullScreen)
+{
+    holder = holdPointer(server);
+    ASSERT_NE(holder, nullptr);
+    start(Answer::KeyY);
+    ASSERT_FALSE(HasFatalFailure());
+    pause(300);
+    XCloseDisplay(holder);
+    holder = nullptr;
+    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
+    const Window surface = waitForOtherWindow(display, 0, 15000);
+    ASSERT_NE(surface, 0u);
+    quitGameModeWithEscape(&run, display, surface);
+}
+
+// Another client asks RandR for the outputs during full-screen, as display
+// settings panels do, and the server puts its preferred mode back: the
+// viewer leaves game mode for its window, fitted and drawn exactly, with the
+// pointer free, and ESC ends it as always.
+TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    const int status = system(("xrandr -display " + server.name + " -q >/dev/null").c_str());
+    ASSERT_EQ(status, 0) << "xrandr failed";
+    const Window window = waitForWindow(display, viewerTitle, 5000);
+    ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
+    EXPECT_TRUE(desktopModeShown(display));
+    ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    EXPECT_TRUE(pointerFree(server)) << "the pointer is still grabbed";
+    quitWithEscape(window, false);
+    EXPECT_TRUE(desktopModeShown(display));
+}
+
+// weston, nested in an Xvfb of ours, runs XWayland: there Yes gives the
+// window (a mode switch there would change no real display, and weston's
+// window manager aborts on it, taking its clients down).
+class XWaylandSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSession(Server::Xvfb);
+        if (!available || access("/usr/bin/weston", X_OK) != 0 ||
+            access("/usr/bin/Xwayland", X_OK) != 0) {
+            if (available)
+                stopSession();
+            GTEST_SKIP() << "weston or Xwayland is not installed; XWayland case skipped";
+        }
+        runtimeDir = serverDir + "/runtime";
+        mkdir(runtimeDir.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        const std::string log = serverDir + "/weston.log";
+        const std::string socket = "wayland-ravelinth-" + std::to_string(getpid());
+        ASSERT_TRUE(
+            startProgram(&weston, server, serverDir,
+                         {"weston", "--backend=x11-backend.so", "--xwayland", "--socket=" + socket,
+                          "--width=1024", "--height=768", "--log=" + log},
+                         serverDir));
+        // weston names the XWayland display it listens on in its log.
+        const char *const mark = "xserver listening on display ";
+        for (int waited = 0; waited < scaledMs(15000) && xwayland.name.empty(); waited += 50) {
+            const std::string text = readWholeFile(log);
+            const size_t at = text.find(mark);
+            const size_t end = at == std::string::npos ? at : text.find('\n', at);
+            if (end != std::string::npos)
+                xwayland.name = text.substr(at + strlen(mark), end - at - strlen(mark));
+            else
+                pause(50);
+        }
+        ASSERT_FALSE(xwayland.name.empty()) << "weston started no XWayland; see " << log;
+        // XWayland starts with its first client.
+        for (int waited = 0; waited < scaledMs(15000) && !onXWayland; waited += 100) {
+            onXWayland = XOpenDisplay(xwayland.name.c_str());
+            if (!onXWayland)
+                pause(100);
+        }
+        ASSERT_NE(onXWayland, nullptr) << "cannot open XWayland's display " << xwayland.name;
+    }
+    static void TearDownTestSuite()
+    {
+        if (onXWayland)
+            XCloseDisplay(onXWayland);
+        onXWayland = nullptr;
+        if (viewerAlive(&weston)) {
+            killViewer(&weston, SIGTERM);
+            if (!waitViewer(&weston, 5000)) {
+                killViewer(&weston, SIGKILL);
+                waitViewer(&weston, 5000);
+            }
+        }
+        unsetenv("XDG_RUNTIME_DIR");
+        stopSession();
+    }
+
+    static ViewerRun weston;
+    static XServer xwayland;  // its name only: weston started it and stops it
+    static Display *onXWayland;
+    static std::string runtimeDir;
+};
+
+// A window named title anywhere in the tree: weston's window manager puts
+// each top-level window into a frame of its own.
+Window findNamed(Display *display, Window under, const char *title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = windowName(display, children[i]) == title ? children[i]
+                                                          : findNamed(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window waitForNamed(Display *display, const char *title, int timeoutMs)
+{
+    for (int waited = 0; waited <= scaledMs(timeoutMs); waited += 50) {
+        const Window found = findNamed(display, DefaultRootWindow(display), title);
+        if (found)
+            return found;
+        pause(50);
+    }
+    return 0;
+}
+
+ViewerRun XWaylandSession::weston;
+XServer XWaylandSession::xwayland;
+Display *XWaylandSession::onXWayland = nullptr;
+std::string XWaylandSession::runtimeDir;
+
+TEST_F(XWaylandSession, YesGivesTheWindow)
+{
+    const TestPicture picture = patternPicture(160, 90, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    ASSERT_TRUE(startViewer(&run, xwayland, dir));
+    const Window box = waitForNamed(onXWayland, questionTitle, 15000);
+    ASSERT_NE(box, 0u);
+    pause(300);  // drawn and focused, as a person would see it
+    answerQuestion(onXWayland, box, Answer::KeyY);
+    const Window window = waitForNamed(onXWayland, viewerTitle, 15000);
+    ASSERT_NE(window, 0u) << "no window on XWayland after Yes";
+    EXPECT_TRUE(viewerAlive(&weston)) << "weston ended";
+    ASSERT_TRUE(waitForSize(onXWayland, window, picture.width, picture.height, 10000));
+    pressKey(onXWayland, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expectConsole(viewerStdout(run), false);
+    EXPECT_TRUE(viewerAlive(&weston)) << "weston ended";
+}
+
+}  // namespace

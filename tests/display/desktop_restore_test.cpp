@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -238,7 +239,7 @@ protected:
     // One full-screen run ended by signal, idle or flooded with keys; returns
     // what went wrong ("" when all is right) and leaves the desktop mode and
     // the process table as they were.
-    std::string signalRun(int signal, bool flood)
+    std::string signalRun(int signal, bool flood, bool wholeApplication = false)
     {
         start(Answer::KeyY);
         if (HasFatalFailure())
@@ -251,6 +252,14 @@ protected:
         if (flood) {
             floodKeys(300, signal);
             floodKeys(1000, 0);
+        } else if (wholeApplication) {
+            // As a service manager stops an application: every process it
+            // has, the viewer and whatever it started, at once.
+            pause(300);
+            const std::vector<ProcessEntry> beside = viewerOffspring(viewer);
+            signalGroup(run, signal);
+            for (const ProcessEntry &p : beside)
+                kill(p.pid, signal);
         } else {
             pause(300);
             signalGroup(run, signal);
@@ -280,6 +289,7 @@ protected:
 struct SignalCase {
     int signal;
     bool flood;
+    bool wholeApplication;  // sent to every process of the viewer, its guardian too
 };
 
 std::string signalName(int signal)
@@ -306,7 +316,9 @@ std::string signalName(int signal)
 
 std::string caseName(const SignalCase &c)
 {
-    return signalName(c.signal) + (c.flood ? "_flooded" : "_idle");
+    return signalName(c.signal) + (c.wholeApplication ? "_to_every_process"
+                                   : c.flood          ? "_flooded"
+                                                      : "_idle");
 }
 
 void PrintTo(const SignalCase &c, std::ostream *out)
@@ -327,7 +339,7 @@ TEST_P(EndedBySignal, DesktopGetsItsModeBack)
     const long long budgetEnd = nowMs() + 9000;
     int runs = 0, failed = 0;
     while (runs < maxRuns && (runs == 0 || nowMs() < budgetEnd)) {
-        const std::string fault = signalRun(c.signal, c.flood);
+        const std::string fault = signalRun(c.signal, c.flood, c.wholeApplication);
         ++runs;
         if (!fault.empty()) {
             ++failed;
@@ -344,7 +356,11 @@ std::vector<SignalCase> signalCases()
     std::vector<SignalCase> cases;
     for (bool flood : {false, true})
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGKILL})
-            cases.push_back({s, flood});
+            cases.push_back({s, flood, false});
+    // What stops an application's every process at once: only SIGKILL of
+    // the guardian itself is beyond help.
+    for (int s : {SIGTERM, SIGHUP, SIGINT})
+        cases.push_back({s, false, true});
     return cases;
 }
 
@@ -474,6 +490,224 @@ TEST_F(DesktopRestore, WindowedRunStartsNothing)
     EXPECT_EQ(viewerOffspring(run.pid).size(), 0u)
         << ::testing::PrintToString(viewerOffspring(run.pid));
     quitWithEscape(window, false);
+}
+
+// With too few descriptors for the guardian's pipe and connection, Yes must
+// not give a game mode nobody would undo: for each limit from too few for
+// the viewer itself up to enough for full-screen, either the window, or
+// full-screen with a guardian that brings the desktop back after SIGKILL.
+// Some limit gives the window.
+TEST_F(DesktopRestore, NoGuardianNoFullScreen)
+{
+    bool windowSeen = false;
+    bool fullScreenSeen = false;
+    for (int limit = 4; limit <= 16 && !fullScreenSeen; ++limit) {
+        SCOPED_TRACE("prlimit --nofile=" + std::to_string(limit));
+        const std::string outDir = dir + "/limit" + std::to_string(limit);
+        ASSERT_EQ(mkdir(outDir.c_str(), 0755), 0);
+        const std::string nofile = std::to_string(limit) + ":" + std::to_string(limit);
+        ASSERT_TRUE(startProgram(&run, server, dir,
+                                 {"prlimit", "--nofile=" + nofile, RAVELINTH_BINARY}, outDir));
+        Window box = 0;
+        for (int waited = 0; waited < 10000 && !box && viewerAlive(&run); waited += 20) {
+            box = waitForWindow(display, questionTitle, 0);
+            if (!box)
+                pause(20);
+        }
+        if (box == 0) {
+            // Too few for the question: the viewer goes on as after No, or
+            // ends where GLUT cannot start, but never hangs.
+            const Window window = waitForWindow(display, viewerTitle, 0);
+            if (window)
+                quitWithEscape(window, false);
+            EXPECT_TRUE(waitViewer(&run, 5000));
+            continue;
+        }
+        box = waitForQuestion(display, 5000);
+        const pid_t viewer = run.pid;
+        answerQuestion(display, box, Answer::KeyY);
+        const Window window = waitForWindow(display, viewerTitle, 3000);
+        if (window != 0) {
+            windowSeen = true;
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
+                << "the window came, but the mode was switched";
+            quitWithEscape(window, false);
+        } else if (waitForVideoMode(display, 640, 480, 5000)) {
+            fullScreenSeen = true;
+            pause(300);
+            EXPECT_FALSE(viewerOffspring(viewer).empty()) << "game mode without a guardian";
+            killViewer(&run, SIGKILL);
+            ASSERT_TRUE(waitViewer(&run, 3000));
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+                << "the desktop was left in game mode";
+        } else {
+            EXPECT_TRUE(waitViewer(&run, 5000)) << "neither the window nor game mode";
+        }
+        if (viewerAlive(&run)) {
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+        }
+        std::vector<ProcessEntry> left;
+        EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
+        switchToDesktopMode();
+    }
+    EXPECT_TRUE(windowSeen) << "no limit left the viewer without a guardian";
+    EXPECT_TRUE(fullScreenSeen) << "no limit gave full-screen";
+}
+
+// A key sent to one window, past the grabs of a viewer in full-screen (as
+// a person's other input method would); GLUT and the question box take it
+// like a typed one.
+void sendKey(Display *display, Window window, unsigned long keysym)
+{
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, keysym);
+        event.xkey.same_screen = True;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+// How the two viewers end, in order.
+enum class Ending { FirstEscape, SecondEscape, FirstKilled, SecondKilled };
+
+struct TwoViewerCase {
+    const char *name;
+    Ending first, second;
+};
+
+void PrintTo(const TwoViewerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TwoViewers : public DesktopRestore, public ::testing::WithParamInterface<TwoViewerCase> {
+protected:
+    void TearDown() override
+    {
+        if (viewerAlive(&other)) {
+            killViewer(&other, SIGKILL);
+            waitViewer(&other, 5000);
+        }
+        DesktopRestore::TearDown();
+        switchToDesktopMode();
+    }
+    ViewerRun other;
+};
+
+// A second viewer answered Yes while the first shows full-screen gets its
+// window (the first holds the keyboard and the pointer), and however the two
+// end, the desktop comes back to its own mode once the first is gone, never
+// to the first's game mode.
+TEST_P(TwoViewers, DesktopModeComesBackInEveryOrder)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    const std::string otherDir = dir + "/second";
+    ASSERT_EQ(mkdir(otherDir.c_str(), 0755), 0);
+    ASSERT_TRUE(writePicture(otherDir + "/image.bmp", patternPicture(120, 80, 24)));
+    ASSERT_TRUE(startViewer(&other, server, otherDir));
+    Window box = 0;
+    for (int waited = 0; waited < 15000 && !box; waited += 50) {
+        box = waitForWindow(display, questionTitle, 0);
+        if (!box)
+            pause(50);
+    }
+    ASSERT_NE(box, 0u) << "the second viewer asked nothing";
+    pause(300);  // mapped and drawn, as a person would see it
+    sendKey(display, box, XK_y);
+    const Window window = waitForWindow(display, viewerTitle, 5000);
+    ASSERT_NE(window, 0u) << "the second viewer did not take the window";
+    EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "the first one's game mode went";
+
+    bool firstGone = false;
+    for (Ending ending : {GetParam().first, GetParam().second}) {
+        switch (ending) {
+        case Ending::FirstEscape:
+            pressKey(display, surface, XK_Escape);
+            ASSERT_TRUE(waitViewer(&run, 10000));
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+            firstGone = true;
+            break;
+        case Ending::FirstKilled:
+            killViewer(&run, SIGKILL);
+            ASSERT_TRUE(waitViewer(&run, 5000));
+            firstGone = true;
+            break;
+        case Ending::SecondEscape:
+            sendKey(display, window, XK_Escape);
+            ASSERT_TRUE(waitViewer(&other, 10000));
+            EXPECT_TRUE(WIFEXITED(other.status) && WEXITSTATUS(other.status) == 1) << other.status;
+            break;
+        case Ending::SecondKilled:
+            killViewer(&other, SIGKILL);
+            ASSERT_TRUE(waitViewer(&other, 5000));
+            break;
+        }
+        if (firstGone)
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+                << "the desktop did not get its mode back";
+        else
+            EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "the first one's game mode went";
+    }
+    pause(300);
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
+        << "the desktop was put into another mode after both ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TwoViewers,
+    ::testing::Values(
+        TwoViewerCase{"first_escape_then_second", Ending::FirstEscape, Ending::SecondEscape},
+        TwoViewerCase{"second_escape_then_first", Ending::SecondEscape, Ending::FirstEscape},
+        TwoViewerCase{"first_killed_then_second", Ending::FirstKilled, Ending::SecondEscape},
+        TwoViewerCase{"second_killed_then_first_killed", Ending::SecondKilled,
+                      Ending::FirstKilled}),
+    [](const ::testing::TestParamInfo<TwoViewerCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// A viewer and its guardian both killed (the one case nothing can cover)
+// leave the display at 640 x 480. The next viewer that goes full-screen must
+// not take that for the desktop's mode: after it, the desktop's own comes back.
+TEST_F(DesktopRestore, NextViewerMendsAModeLeftBehind)
+{
+    ASSERT_NE(enterGameMode(Answer::KeyY), 0u);
+    pause(300);
+    for (const ProcessEntry &p : viewerOffspring(run.pid))
+        kill(p.pid, SIGKILL);
+    killViewer(&run, SIGKILL);
+    ASSERT_TRUE(waitViewer(&run, 5000));
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(run.pid, 1000, &left)) << ::testing::PrintToString(left);
+    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "nothing was left behind to mend";
+
+    // The mode is 640 x 480 already: the surface is told by its size, not by
+    // a mode switch, once the question has gone.
+    start(Answer::KeyY);
+    ASSERT_FALSE(HasFatalFailure());
+    Window surface = 0;
+    for (int waited = 0; waited < 15000 && !surface; waited += 50) {
+        const Window found = waitForOtherWindow(display, 0, 0);
+        int x, y, width, height;
+        if (found && windowName(display, found) != questionTitle &&
+            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
+            surface = found;
+        else
+            pause(50);
+    }
+    ASSERT_NE(surface, 0u) << "no game-mode surface";
+    pause(300);
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+        << "the desktop was left at the mode the killed viewer left";
+    switchToDesktopMode();
 }
 
 }  // namespace

@@ -292,8 +292,12 @@ TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
     ASSERT_NE(surface, 0u);
     int width, height;
     ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
-    const int status = system(("xrandr -display " + server.name + " -q >/dev/null").c_str());
-    ASSERT_EQ(status, 0) << "xrandr failed";
+    ViewerRun query;
+    const std::string queryDir = dir + "/xrandr";
+    ASSERT_EQ(mkdir(queryDir.c_str(), 0755), 0);
+    ASSERT_TRUE(startProgram(&query, server, queryDir, {"xrandr", "-q"}, queryDir));
+    ASSERT_TRUE(waitViewer(&query, 10000)) << "xrandr did not end";
+    ASSERT_TRUE(WIFEXITED(query.status) && WEXITSTATUS(query.status) == 0) << "xrandr failed";
     const Window window = waitForWindow(display, viewerTitle, 5000);
     ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
     EXPECT_TRUE(desktopModeShown(display));
@@ -372,25 +376,30 @@ protected:
 
 // A window named title anywhere in the tree: weston's window manager puts
 // each top-level window into a frame of its own.
-Window findNamed(Display *display, Window under, const char *title)
+Window findNamed(Display *display, const char *title)
 {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i)
-        found = windowName(display, children[i]) == title ? children[i]
-                                                          : findNamed(display, children[i], title);
-    if (children)
-        XFree(children);
-    return found;
+    std::vector<Window> pending = {DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window under = pending.back();
+        pending.pop_back();
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, under, &root, &parent, &children, &count))
+            continue;
+        for (unsigned i = 0; i < count; ++i)
+            pending.push_back(children[i]);
+        if (children)
+            XFree(children);
+        if (under != DefaultRootWindow(display) && windowName(display, under) == title)
+            return under;
+    }
+    return 0;
 }
 
 Window waitForNamed(Display *display, const char *title, int timeoutMs)
 {
     for (int waited = 0; waited <= scaledMs(timeoutMs); waited += 50) {
-        const Window found = findNamed(display, DefaultRootWindow(display), title);
+        const Window found = findNamed(display, title);
         if (found)
             return found;
         pause(50);

@@ -120,7 +120,7 @@ protected:
         serverDir = makeTempDir();
         if (onXorg) {
             ASSERT_TRUE(
-                startXorg(&server, serverDir, RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf"))
+                startXorg(&server, serverDir, RAVELINTH_TEST_SOURCE "/harness/xorg-dummy.conf"))
                 << "Xorg did not start; see " << serverDir << "/Xorg.log";
         } else {
             ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";

@@ -16,7 +16,7 @@ bool ViewerSession::available = false;
 
 namespace {
 
-const char *const xorgConfig = RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf";
+const char *const xorgConfig = RAVELINTH_XORG_CONFIG;
 
 // Windows come and go under our feet (the question closes, the viewer
 // exits); a request on one that just went is no failure of the test.

@@ -222,11 +222,21 @@ protected:
         return false;
     }
 
+    // The signal to the viewer's process group, as a terminal sends it, or to
+    // the viewer's process alone, as kill PID does.
+    void sendSignal(int signal, bool viewerAlone)
+    {
+        if (viewerAlone)
+            killViewer(&run, signal);
+        else
+            signalGroup(run, signal);
+    }
+
     // Key strokes that the viewer reads and ignores, some 600 events a second
     // in bursts of 80, from our own connection, for ms or until the viewer
     // ends; then the signal, if any, just as the last burst reaches the
     // viewer, which is then busy reading it from its X connection.
-    void floodKeys(int ms, int signal)
+    void floodKeys(int ms, int signal, bool viewerAlone = false)
     {
         const KeyCode key = XKeysymToKeycode(display, XK_a);
         const int burst = 40;
@@ -246,13 +256,13 @@ protected:
                 pause(10);
         }
         if (signal)
-            signalGroup(run, signal);
+            sendSignal(signal, viewerAlone);
     }
 
     // One full-screen run ended by signal, idle or flooded with keys; returns
     // what went wrong ("" when all is right) and leaves the desktop mode and
     // the process table as they were.
-    std::string signalRun(int signal, bool flood)
+    std::string signalRun(int signal, bool flood, bool viewerAlone)
     {
         start(Answer::KeyY);
         if (HasFatalFailure())
@@ -263,11 +273,11 @@ protected:
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
         if (flood) {
-            floodKeys(300, signal);
+            floodKeys(300, signal, viewerAlone);
             floodKeys(1000, 0);
         } else {
             pause(300);
-            signalGroup(run, signal);
+            sendSignal(signal, viewerAlone);
         }
         std::string fault;
         if (!waitViewer(&run, 500)) {
@@ -294,6 +304,7 @@ protected:
 struct SignalCase {
     int signal;
     bool flood;
+    bool viewerAlone;  // else the whole process group
 };
 
 std::string signalName(int signal)
@@ -320,7 +331,8 @@ std::string signalName(int signal)
 
 std::string caseName(const SignalCase &c)
 {
-    return signalName(c.signal) + (c.flood ? "_flooded" : "_idle");
+    return signalName(c.signal) + (c.flood ? "_flooded" : "_idle") +
+           (c.viewerAlone ? "_viewer_alone" : "");
 }
 
 void PrintTo(const SignalCase &c, std::ostream *out)
@@ -331,9 +343,10 @@ void PrintTo(const SignalCase &c, std::ostream *out)
 class EndedBySignal : public DesktopRestore, public ::testing::WithParamInterface<SignalCase> {};
 
 // Ended by any signal in full-screen, while idle or while it reads a stream
-// of key events, the viewer ends by that signal, the desktop is back at its
-// own mode within a second, and nothing is left running. The flooded cases
-// run again and again for a few seconds.
+// of key events, sent to its process group or to it alone, the viewer ends
+// by that signal, the desktop is back at its own mode within a second, and
+// nothing is left running. The flooded cases run again and again for a few
+// seconds.
 TEST_P(EndedBySignal, DesktopGetsItsModeBack)
 {
     const SignalCase c = GetParam();
@@ -341,7 +354,7 @@ TEST_P(EndedBySignal, DesktopGetsItsModeBack)
     const long long budgetEnd = nowMs() + 9000;
     int runs = 0, failed = 0;
     while (runs < maxRuns && (runs == 0 || nowMs() < budgetEnd)) {
-        const std::string fault = signalRun(c.signal, c.flood);
+        const std::string fault = signalRun(c.signal, c.flood, c.viewerAlone);
         ++runs;
         if (!fault.empty()) {
             ++failed;
@@ -358,7 +371,9 @@ std::vector<SignalCase> signalCases()
     std::vector<SignalCase> cases;
     for (bool flood : {false, true})
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGKILL})
-            cases.push_back({s, flood});
+            cases.push_back({s, flood, false});
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        cases.push_back({s, false, true});
     return cases;
 }
 

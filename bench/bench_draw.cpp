@@ -141,12 +141,6 @@ std::string milliseconds(int64_t ns)
     return text;
 }
 
-int64_t median(std::vector<int64_t> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv)

@@ -169,12 +169,6 @@ void warm(const std::string &path)
     close(fd);
 }
 
-int64_t median(std::vector<int64_t> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 std::string format(const char *pattern, double value)
 {
     char text[64];

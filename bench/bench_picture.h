@@ -1,9 +1,11 @@
 // What the benchmark's programs share: the pictures (what they hold, how
 // they are written, how a loaded copy is checked against them without a
-// second copy in memory), the command line, the clock and where they lie.
+// second copy in memory), the command line, medians, the clock and where
+// they lie.
 #ifndef RAVELINTH_BENCH_PICTURE_H
 #define RAVELINTH_BENCH_PICTURE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +51,15 @@ std::vector<T> runList(const BenchArguments &args, const T (&full)[fullCount],
 {
     return args.smoke ? std::vector<T>(smoke, smoke + smokeCount)
                       : std::vector<T>(full, full + fullCount);
+}
+
+// The middle of the values once sorted (of an even count, the upper of the
+// two), or 0 for none.
+template <typename T>
+T median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? T(0) : v[v.size() / 2];
 }
 
 // CLOCK_MONOTONIC in nanoseconds.

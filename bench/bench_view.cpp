@@ -13,10 +13,10 @@
 // runs our viewer once on the 24-bit 4096 x 4096 picture under perf record,
 // ended by ESC once the picture is shown, and writes its samples to PERFDATA.
 #include "bench_picture.h"
+#include "x_harness.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -141,25 +141,6 @@ bool showsPicture(Display *display, Window window, const Shown &shown)
     return true;
 }
 
-std::string windowName(Display *display, Window window)
-{
-    char *name = nullptr;
-    std::string text;
-    if (XFetchName(display, window, &name) && name)
-        text = name;
-    if (name)
-        XFree(name);
-    return text;
-}
-
-void sendKey(Display *display, Window window, KeySym key)
-{
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, 0);
-    XSync(display, False);
-}
-
 // Runs one viewer on picture (in dir, as image.bmp for ours) until the
 // picture is on the screen, then kills it.
 bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Shown &shown,
@@ -254,7 +235,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
             }
         }
         if (box && waited == 0 && nowNs() - mapped >= (viewer == oursReading ? readingNs : 0)) {
-            sendKey(display, box, XK_n);
+            pressKey(display, box, XK_n);
             waited = nowNs() - mapped;
         }
         if (shownIn && showsPicture(display, shownIn, shown)) {
@@ -267,7 +248,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     }
     // perf must end on its own to write its samples: ESC ends the viewer.
     if (profile && shownIn && end)
-        sendKey(display, shownIn, XK_Escape);
+        pressKey(display, shownIn, XK_Escape);
     else
         kill(pid, SIGKILL);
     int status = 0;
@@ -288,14 +269,6 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     while (lines >> name >> ns)
         run->stamps[name].push_back(double(ns - start) / 1e6);
     return true;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::string format(const char *pattern, double value)

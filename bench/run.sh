@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The benchmark, in one command: installs what is missing, builds in Release
 # with the bench preset (into build-bench/), times loading (on 1, 2, 4 and all CPUs), drawing,
-# and the time to the picture against feh and nsxiv, and writes the plot
-# (docs/bench-throughput.png) and the tables of this run into the README.
-# Takes about ten minutes and about 1 GiB of disk for the largest picture.
+# and the time to the picture against feh and nsxiv, and writes this run's
+# report, docs/benchmark.md (bench/report.sh), and its plot,
+# docs/bench-throughput.png. Takes about ten minutes and about 1 GiB of disk
+# for the largest picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
@@ -53,35 +54,15 @@ thp=$(sed 's/.*\[\(.*\)\].*/\1/' /sys/kernel/mm/transparent_hugepage/enabled 2>/
 compiler=$(c++ --version | head -n1)
 machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $system, Linux $(uname -r), transparent huge pages: $thp; $compiler -O3"
 {
-  echo "Last run: $(date -u '+%Y-%m-%d %H:%M UTC') on $machine."
-  echo
-  echo "![Load throughput against picture size](docs/bench-throughput.png)"
-  echo
-  cat "$results/loads.md"
-  echo
-  cat "$results/draw.md"
-  echo
-  echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)."
-  cat "$results/view.md"
-  if [ -s "$profile" ]; then
-    echo
-    cat "$profile"
-  fi
-} >"$results/summary.md"
+  date -u '+%Y-%m-%d %H:%M UTC'
+  echo "$machine"
+} >"$results/run.txt"
+echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)." \
+  >"$results/viewers.txt"
 
 mkdir -p docs
 gnuplot -e "data='$results/loads.dat'; out='docs/bench-throughput.png'; machine='$cpu, Linux $(uname -r)'" \
   bench/throughput.gp
-
-# The README shows the last run between these two lines.
-begin='<!-- bench results: begin -->'
-end='<!-- bench results: end -->'
-if grep -qF "$begin" README.md && grep -qF "$end" README.md; then
-  awk -v begin="$begin" -v end="$end" -v summary="$results/summary.md" '
-    $0 == begin { print; while ((getline line < summary) > 0) print line; skip = 1; next }
-    $0 == end { skip = 0 }
-    !skip { print }' README.md >"$results/README.md"
-  cp "$results/README.md" README.md
-fi
+bench/report.sh "$results" docs/benchmark.md
 echo "Machine: $machine"
-echo "Plot: docs/bench-throughput.png; tables also in README.md and $results/summary.md"
+echo "Report: docs/benchmark.md; plot: docs/bench-throughput.png"

@@ -3,7 +3,7 @@
 # that server afterwards; the command's exit status is this script's. The
 # server picks its own display number, so that runs side by side never race
 # for one. For the scripts; the C++ display tests start their servers through
-# tests/display/x_harness.h.
+# tests/harness/x_harness.h.
 # Usage: scripts/with-xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND [ARGS...]
 set -euo pipefail
 screen=$1

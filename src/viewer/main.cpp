@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     // The question needs only the window system and the load neither GLUT
     // nor the answer: both run beside start-up, so that glutInit, which
     // loads the GL libraries, and the load happen while the user reads the
-    // question (bench/run.sh's split of the time to the picture measures
+    // question (bench_view's split of the time to the picture measures
     // this). Neither is seen before its usual place: the question is the
     // first window either way, and the load's one line comes after the key
     // help.
@@ -155,11 +155,12 @@ int main(int argc, char **argv)
     glutInit(&argc, argv);
     // No depth buffer (GLUT_DEPTH): nothing here tests depth, so none of its
     // values can reach a pixel, yet the GL would allocate and clear one the
-    // surface's size at every resize (bench/run.sh's time to the picture).
+    // surface's size at every resize (bench_view's peak memory and time to
+    // the picture measure what this saves).
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     // After glutInit rather than beside it: the load's page faults and
     // glutInit's mapping of the libraries share one address space and slow
-    // each other down (bench/run.sh's split, 8192 x 8192).
+    // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
     chooseScreenMode();
     if (!viewer.fullScreen)

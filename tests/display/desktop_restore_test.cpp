@@ -136,6 +136,9 @@ void signalGroup(const ViewerRun &run, int signal)
         kill(-run.pid, signal);
 }
 
+// Who a signal goes to.
+enum class Receivers { Group, ViewerAlone, EveryProcess };
+
 class DesktopRestore : public ViewerSession {
 protected:
     static void SetUpTestSuite()
@@ -209,11 +212,27 @@ protected:
         return false;
     }
 
+    // The signal to the viewer's process group, as a terminal sends it; to
+    // the viewer's process alone, as kill PID does; or to every process the
+    // viewer has, whatever it started included, as a service manager stops
+    // an application.
+    void sendSignal(int signal, Receivers receivers)
+    {
+        const std::vector<ProcessEntry> beside = viewerOffspring(run.pid);
+        if (receivers == Receivers::ViewerAlone)
+            killViewer(&run, signal);
+        else
+            signalGroup(run, signal);
+        if (receivers == Receivers::EveryProcess)
+            for (const ProcessEntry &p : beside)
+                kill(p.pid, signal);
+    }
+
     // Key strokes that the viewer reads and ignores, some 600 events a second
     // in bursts of 80, from our own connection, for ms or until the viewer
     // ends; then the signal, if any, just as the last burst reaches the
     // viewer, which is then busy reading it from its X connection.
-    void floodKeys(int ms, int signal)
+    void floodKeys(int ms, int signal, Receivers receivers = Receivers::Group)
     {
         const KeyCode key = XKeysymToKeycode(display, XK_a);
         const int burst = 40;
@@ -233,13 +252,13 @@ protected:
                 pause(10);
         }
         if (signal)
-            signalGroup(run, signal);
+            sendSignal(signal, receivers);
     }
 
     // One full-screen run ended by signal, idle or flooded with keys; returns
     // what went wrong ("" when all is right) and leaves the desktop mode and
     // the process table as they were.
-    std::string signalRun(int signal, bool flood, bool wholeApplication = false)
+    std::string signalRun(int signal, bool flood, Receivers receivers)
     {
         start(Answer::KeyY);
         if (HasFatalFailure())
@@ -250,19 +269,11 @@ protected:
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
         if (flood) {
-            floodKeys(300, signal);
+            floodKeys(300, signal, receivers);
             floodKeys(1000, 0);
-        } else if (wholeApplication) {
-            // As a service manager stops an application: every process it
-            // has, the viewer and whatever it started, at once.
-            pause(300);
-            const std::vector<ProcessEntry> beside = viewerOffspring(viewer);
-            signalGroup(run, signal);
-            for (const ProcessEntry &p : beside)
-                kill(p.pid, signal);
         } else {
             pause(300);
-            signalGroup(run, signal);
+            sendSignal(signal, receivers);
         }
         std::string fault;
         if (!waitViewer(&run, 500)) {
@@ -289,7 +300,7 @@ protected:
 struct SignalCase {
     int signal;
     bool flood;
-    bool wholeApplication;  // sent to every process of the viewer, its guardian too
+    Receivers receivers;
 };
 
 std::string signalName(int signal)
@@ -316,9 +327,8 @@ std::string signalName(int signal)
 
 std::string caseName(const SignalCase &c)
 {
-    return signalName(c.signal) + (c.wholeApplication ? "_to_every_process"
-                                   : c.flood          ? "_flooded"
-                                                      : "_idle");
+    static const char *const suffix[] = {"", "_viewer_alone", "_to_every_process"};
+    return signalName(c.signal) + (c.flood ? "_flooded" : "_idle") + suffix[int(c.receivers)];
 }
 
 void PrintTo(const SignalCase &c, std::ostream *out)
@@ -329,9 +339,10 @@ void PrintTo(const SignalCase &c, std::ostream *out)
 class EndedBySignal : public DesktopRestore, public ::testing::WithParamInterface<SignalCase> {};
 
 // Ended by any signal in full-screen, while idle or while it reads a stream
-// of key events, the viewer ends by that signal, the desktop is back at its
-// own mode within a second, and nothing is left running. The flooded cases
-// run again and again for a few seconds.
+// of key events, sent to its process group or to it alone, the viewer ends
+// by that signal, the desktop is back at its own mode within a second, and
+// nothing is left running. The flooded cases run again and again for a few
+// seconds.
 TEST_P(EndedBySignal, DesktopGetsItsModeBack)
 {
     const SignalCase c = GetParam();
@@ -339,7 +350,7 @@ TEST_P(EndedBySignal, DesktopGetsItsModeBack)
     const long long budgetEnd = nowMs() + 9000;
     int runs = 0, failed = 0;
     while (runs < maxRuns && (runs == 0 || nowMs() < budgetEnd)) {
-        const std::string fault = signalRun(c.signal, c.flood, c.wholeApplication);
+        const std::string fault = signalRun(c.signal, c.flood, c.receivers);
         ++runs;
         if (!fault.empty()) {
             ++failed;
@@ -356,11 +367,13 @@ std::vector<SignalCase> signalCases()
     std::vector<SignalCase> cases;
     for (bool flood : {false, true})
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGKILL})
-            cases.push_back({s, flood, false});
+            cases.push_back({s, flood, Receivers::Group});
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        cases.push_back({s, false, Receivers::ViewerAlone});
     // What stops an application's every process at once: only SIGKILL of
     // the guardian itself is beyond help.
     for (int s : {SIGTERM, SIGHUP, SIGINT})
-        cases.push_back({s, false, true});
+        cases.push_back({s, false, Receivers::EveryProcess});
     return cases;
 }
 

@@ -1,11 +1,11 @@
 // Full-screen on a real Xorg server (dummy video driver, 1024 x 768 desktop at
 // depth 16, with a 640 x 480 mode): the video mode switch, the picture centred
-// in what the display shows, and the desktop mode back on every way out.
+// in what the display shows, and the desktop mode back after ESC (after a
+// signal: desktop_restore_test.cpp).
 #include "placement.h"
 #include "viewer_session.h"
 
 #include <X11/keysym.h>
-#include <signal.h>
 #include <sys/wait.h>
 
 namespace {
@@ -68,31 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,
                                            YesCase{"click_yes", Answer::ClickYes}),
                          [](const ::testing::TestParamInfo<YesCase> &info) {
                              return std::string(info.param.name);
-                         });
-
-class KilledInGameMode : public ViewerOnXorg, public ::testing::WithParamInterface<int> {};
-
-// Ended by a signal in full-screen, the viewer still gives the desktop its
-// mode back, and then ends by that same signal, without the farewell.
-TEST_P(KilledInGameMode, RestoresDesktopMode)
-{
-    ASSERT_TRUE(writePicture(dir + "/image.bmp", depth16Picture(200, 100)));
-    ASSERT_NE(enterGameMode(Answer::KeyY), 0u);
-    pause(300);
-    killViewer(&run, GetParam());
-    ASSERT_TRUE(waitViewer(&run, 10000));
-    ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), GetParam());
-    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 5000))
-        << "the desktop was left in the game mode";
-    EXPECT_EQ(viewerStdout(run).find("Auteur"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, KilledInGameMode, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == SIGINT    ? "SIGINT"
-                                                : info.param == SIGTERM ? "SIGTERM"
-                                                                        : "SIGHUP");
                          });
 
 // No gives the ordinary window, read back exactly from the window itself.

@@ -315,13 +315,13 @@ class XWaylandSession : public ViewerSession {
 protected:
     static void SetUpTestSuite()
     {
-        startSession(Server::Xvfb);
-        if (!available || access("/usr/bin/weston", X_OK) != 0 ||
-            access("/usr/bin/Xwayland", X_OK) != 0) {
-            if (available)
-                stopSession();
-            GTEST_SKIP() << "weston or Xwayland is not installed; XWayland case skipped";
+        if (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0) {
+            skipReason = "weston or Xwayland is not installed; XWayland case skipped";
+            return;
         }
+        startSession(Server::Xvfb);
+        if (!skipReason.empty())
+            return;
         runtimeDir = serverDir + "/runtime";
         mkdir(runtimeDir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -343,14 +343,18 @@ protected:
             else
                 pause(50);
         }
-        ASSERT_FALSE(xwayland.name.empty()) << "weston started no XWayland; see " << log;
+        if (xwayland.name.empty())
+            skipReason = "weston started no XWayland; see " + log;
+        ASSERT_FALSE(xwayland.name.empty()) << skipReason;
         // XWayland starts with its first client.
         for (int waited = 0; waited < scaledMs(15000) && !onXWayland; waited += 100) {
             onXWayland = XOpenDisplay(xwayland.name.c_str());
             if (!onXWayland)
                 pause(100);
         }
-        ASSERT_NE(onXWayland, nullptr) << "cannot open XWayland's display " << xwayland.name;
+        if (!onXWayland)
+            skipReason = "cannot open XWayland's display " + xwayland.name;
+        ASSERT_NE(onXWayland, nullptr) << skipReason;
     }
     static void TearDownTestSuite()
     {

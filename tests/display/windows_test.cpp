@@ -1,10 +1,7 @@
 // The real ravelinth.exe under Wine on an Xvfb started here, looked at and
 // driven as on Linux: the question, the window, its pixels, the console text
 // (compared with the Linux viewer's, line by line), the exit and full-screen.
-#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
-
-#include "test_picture.h"
-#include "x_harness.h"
+#include "viewer_session.h"
 
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -20,9 +17,6 @@
 #ifndef RAVELINTH_UNDER_WINE
 #error "RAVELINTH_UNDER_WINE must name the script that runs a program under Wine"
 #endif
-#ifndef RAVELINTH_TEST_SOURCE
-#error "RAVELINTH_TEST_SOURCE must name the tests' folder"
-#endif
 #ifndef RAVELINTH_LINUX_BINARY
 #error "RAVELINTH_LINUX_BINARY must name the Linux viewer to compare the console with"
 #endif
@@ -32,17 +26,10 @@ void queryRandrScreen(Display *display);
 
 namespace {
 
-const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
-const char *const questionTitle = "Start FullScreen?";
 // What freeglut on Windows calls its game-mode window.
 const char *const gameModeTitle = "FREEGLUT";
 const int screenWidth = 1280;
 const int screenHeight = 1024;
-
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
 
 bool commandExists(const char *name)
 {
@@ -89,27 +76,20 @@ std::string windowsPath(std::string path)
     return "Z:" + path;
 }
 
-class WindowsViewer : public ::testing::Test {
+// The session of the Linux tests, with ravelinth.exe under Wine as the viewer.
+class WindowsViewer : public ViewerSession {
 protected:
-    static void SetUpTestSuite() { startSession(false); }
+    static void SetUpTestSuite() { startWineSession(Server::Xvfb); }
 
-    static void startSession(bool onXorg)
+    static void startWineSession(Server kind)
     {
-        skipReason.clear();
+        wineStarted = false;
         if (!commandExists("wine") || !commandExists("wineserver")) {
             skipReason = "Wine is not installed (scripts/setup.sh test installs wine64)";
             return;
         }
-        if (!onXorg && !commandExists("Xvfb")) {
+        if (kind == Server::Xvfb && !commandExists("Xvfb")) {
             skipReason = "Xvfb is not installed (scripts/setup.sh test installs xvfb)";
-            return;
-        }
-        if (onXorg && geteuid() != 0) {
-            skipReason = "Xorg with the dummy driver needs root here; full-screen tests skipped";
-            return;
-        }
-        if (onXorg && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0) {
-            skipReason = "the Xorg dummy driver is not installed; full-screen tests skipped";
             return;
         }
         setenv("RAVELINTH_VIEWER_WRAPPER", RAVELINTH_UNDER_WINE, 1);
@@ -117,47 +97,15 @@ protected:
         // boot's, the other suite's) would make programs that open windows
         // exit at once.
         stopWine();
-        serverDir = makeTempDir();
-        if (onXorg) {
-            ASSERT_TRUE(
-                startXorg(&server, serverDir, RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf"))
-                << "Xorg did not start; see " << serverDir << "/Xorg.log";
-        } else {
-            ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
-        }
-        display = XOpenDisplay(server.name.c_str());
-        ASSERT_NE(display, nullptr);
-        XSetErrorHandler(ignoreXError);
+        wineStarted = true;
+        startSession(kind);
     }
 
     static void TearDownTestSuite()
     {
-        if (!skipReason.empty())
-            return;
-        stopWine();
-        if (display)
-            XCloseDisplay(display);
-        display = nullptr;
-        stopServer(&server);
-        removeTree(serverDir);
-    }
-
-    void SetUp() override
-    {
-        if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
-        ASSERT_NE(display, nullptr);
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
-    }
-
-    void TearDown() override
-    {
-        if (viewerAlive(&run)) {
-            killViewer(&run, SIGKILL);
-            waitViewer(&run, 5000);
-        }
-        removeTree(dir);
+        if (wineStarted)
+            stopWine();
+        stopSession();
     }
 
     // Starts ravelinth.exe in the test's folder and answers the question
@@ -182,8 +130,8 @@ protected:
 
     // ESC: exit status 1, the Linux viewer's console text with Windows line
     // ends, and on standard error nothing but what freeglut printed.
-    void quitWithEscape(Window window, const std::string &linuxText,
-                        const std::string &freeglutErrors = "")
+    void quitLikeLinux(Window window, const std::string &linuxText,
+                       const std::string &freeglutErrors = "")
     {
         pressKey(display, window, XK_Escape);
         ASSERT_TRUE(waitViewer(&run, 15000)) << "the viewer did not end on ESC";
@@ -230,18 +178,11 @@ protected:
         return text;
     }
 
-    static std::string skipReason;
-    static XServer server;
-    static std::string serverDir;
-    static Display *display;
-    std::string dir;
-    ViewerRun run;
+    // Whether this suite's start ended any wineserver, which its end does again.
+    static bool wineStarted;
 };
 
-std::string WindowsViewer::skipReason;
-XServer WindowsViewer::server;
-std::string WindowsViewer::serverDir;
-Display *WindowsViewer::display = nullptr;
+bool WindowsViewer::wineStarted = false;
 
 class ShowsPicture : public WindowsViewer, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -258,7 +199,7 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
     ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
     EXPECT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
     expectFrameSoon(display, window, picture);
-    quitWithEscape(window, linuxText);
+    quitLikeLinux(window, linuxText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
@@ -278,7 +219,7 @@ TEST_F(WindowsViewer, MissingImageGivesErrorLineAndBlackWindow)
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(waitForSize(display, window, 350, 350, 10000));
     expectFrameSoon(display, window, TestPicture{});
-    quitWithEscape(window, linuxText);
+    quitLikeLinux(window, linuxText);
 }
 
 // The window is fitted to the picture but kept within the screen, whose
@@ -309,17 +250,17 @@ TEST_F(WindowsViewer, YesWithoutTheModeGivesTheWindowedRun)
     ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
     EXPECT_TRUE(waitForSize(display, window, 200, 100, 10000));
     expectFrameSoon(display, window, picture);
-    quitWithEscape(window, linuxText,
-                   "freeglut (" + windowsPath(RAVELINTH_BINARY) +
-                       "): The graphics mode is not supported. Problem with requested mode: "
-                       "640x480:16@0\r\n");
+    quitLikeLinux(window, linuxText,
+                  "freeglut (" + windowsPath(RAVELINTH_BINARY) +
+                      "): The graphics mode is not supported. Problem with requested mode: "
+                      "640x480:16@0\r\n");
 }
 
 // Full-screen on Xorg with the dummy driver (a 1024 x 768 desktop at depth 16
 // with a 640 x 480 mode), where Wine switches the mode for real.
 class WindowsFullScreen : public WindowsViewer {
 protected:
-    static void SetUpTestSuite() { startSession(true); }
+    static void SetUpTestSuite() { startWineSession(Server::Xorg); }
 
     std::string lastMode;
 

@@ -1,5 +1,5 @@
-// The BMP loader against the regression corpus, larger files built here,
-// special files, the BMP Suite and an independent decoder.
+// The BMP loader against the regression corpus, larger files built here and
+// the BMP Suite; what needs POSIX is in loader_posix_test.cpp.
 #include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "bmp_writer.h"

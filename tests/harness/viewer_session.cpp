@@ -12,11 +12,11 @@ const char *const questionTitle = "Start FullScreen?";
 XServer ViewerSession::server;
 std::string ViewerSession::serverDir;
 Display *ViewerSession::display = nullptr;
-bool ViewerSession::available = false;
+std::string ViewerSession::skipReason;
 
 namespace {
 
-const char *const xorgConfig = RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf";
+const char *const xorgConfig = RAVELINTH_XORG_CONFIG;
 
 // Windows come and go under our feet (the question closes, the viewer
 // exits); a request on one that just went is no failure of the test.
@@ -29,13 +29,17 @@ int ignoreXError(Display *, XErrorEvent *)
 
 void ViewerSession::startSession(Server kind)
 {
-    available = false;
+    skipReason = "no X server for this suite";
+    if (kind == Server::Xorg && geteuid() != 0) {
+        skipReason = "Xorg with the dummy driver needs root here; full-screen tests skipped";
+        return;
+    }
+    if (kind == Server::Xorg && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0) {
+        skipReason = "the Xorg dummy driver is not installed; full-screen tests skipped";
+        return;
+    }
     serverDir = makeTempDir();
     if (kind == Server::Xorg) {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg with the dummy driver needs root here; game-mode tests skipped";
-        if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
-            GTEST_SKIP() << "the Xorg dummy driver is not installed; game-mode tests skipped";
         ASSERT_TRUE(startXorg(&server, serverDir, xorgConfig))
             << "Xorg did not start; see " << serverDir << "/Xorg.log";
     } else {
@@ -44,7 +48,7 @@ void ViewerSession::startSession(Server kind)
     display = XOpenDisplay(server.name.c_str());
     ASSERT_NE(display, nullptr);
     XSetErrorHandler(ignoreXError);
-    available = true;
+    skipReason.clear();
 }
 
 void ViewerSession::stopSession()
@@ -54,13 +58,13 @@ void ViewerSession::stopSession()
     display = nullptr;
     stopServer(&server);
     removeTree(serverDir);
-    available = false;
+    serverDir.clear();
 }
 
 void ViewerSession::SetUp()
 {
-    if (!available)
-        GTEST_SKIP() << "no X server for this suite";
+    if (!skipReason.empty())
+        GTEST_SKIP() << skipReason;
     dir = makeTempDir();
     ASSERT_FALSE(dir.empty());
 }

@@ -34,6 +34,8 @@ bool findButton(Display *display, Window box, int which, int *x, int *y);
 class ViewerSession : public ::testing::Test {
 protected:
     enum class Server { Xvfb, Xorg };
+    // Starts the suite's server; where that kind cannot run here, skipReason
+    // says why and every test of the suite skips with it.
     static void startSession(Server kind);
     static void stopSession();
 
@@ -58,7 +60,7 @@ protected:
     static XServer server;
     static std::string serverDir;
     static Display *display;
-    static bool available;
+    static std::string skipReason;
     std::string dir;
     ViewerRun run;
 };

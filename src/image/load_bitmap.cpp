@@ -1,6 +1,7 @@
 // Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
 #include "bitmap_header.h"
 #include "bitmap_image.h"
+#include "parallel_read.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
 #include "stream_size.h"
@@ -76,7 +77,8 @@ int loadBitmap(const char *path, BitmapImage *image)
 
     int64_t fromHeader = 0;
     const int64_t available = streamBytesFrom(file, layout.dataOffset);
-    if (available >= 0) {
+    const bool regularFile = available >= 0;
+    if (regularFile) {
         // A short file is caught before the allocation, so a tiny file
         // cannot make us reserve gigabytes.
         if (available < layout.dataSize || fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
@@ -98,7 +100,8 @@ int loadBitmap(const char *path, BitmapImage *image)
     const PixelRows rows = {header.width, header.height, layout.stride, header.bitsPerPixel == 24};
     // 8-bit data needs no pass after the read: one piece is cheapest.
     const int64_t chunk = rows.bgr ? pixelChunk : layout.dataSize;
-    if (!readPixelData(file, layout.dataOffset, pixels, fromHeader, layout.dataSize, rows, chunk)) {
+    if (!readPixelData(file, regularFile, layout.dataOffset, pixels, fromHeader, layout.dataSize,
+                       rows, chunk)) {
         freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }

@@ -1,6 +1,6 @@
 #include "parallel_read.h"
 #include "pixel_buffer.h"
-#include "stream_size.h"
+#include "read_workers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,14 +72,11 @@ bool readPixelsParallel(FILE *file, int64_t offset,
     return !read.failed.load();
 }
 
-bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t done, int64_t size,
-                   const PixelRows &rows, int64_t chunk)
+bool readPixelData(FILE *file, bool regularFile, int64_t offset, uint8_t *pixels, int64_t done,
+                   int64_t size, const PixelRows &rows, int64_t chunk)
 {
-    const int workers = pixelWorkersFor(size);
-    // Only a regular file can be read at any offset by several readers;
-    // pipes and devices are read in order through the stream, and only they
-    // start with bytes already taken from the header.
-    if (workers <= 1 || done != 0 || streamBytesFrom(file, offset) < 0)
+    const int workers = regularFile ? pixelWorkersFor(size) : 1;
+    if (workers <= 1)
         return readPixels(file, pixels, done, size, rows, chunk);
     // In pieces of pixelChunk even where one read would do (8-bit data): a
     // piece's pages are still in the cache when the read overwrites their

@@ -31,11 +31,4 @@ bool readPixels(FILE *file, uint8_t *pixels, int64_t done, int64_t size, const P
 // or of a row; returns where this call stopped.
 int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, int64_t end);
 
-// The loader's read of the pixel data at offset of file, which the stream
-// stands at after the first done bytes: as readPixels, and from a regular
-// file large enough to gain, on several CPUs at once with the same result
-// (parallel_read.h).
-bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t done, int64_t size,
-                   const PixelRows &rows, int64_t chunk);
-
 #endif

@@ -54,11 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
 
     // The layouts the loader hands over: its stride, and a size at least the
     // rows' when both sides are positive, any positive size otherwise.
-    const int64_t stride = (width * (bgr ? 3 : 1) + 3) / 4 * 4;
-    const int64_t size = width > 0 && height > 0 ? stride * height + extra : 1 + extra;
+    const PixelRows rows = rowsOf(width, height, bgr);
+    const int64_t size = width > 0 && height > 0 ? rows.stride * height + extra : 1 + extra;
     if (size > largestSize)
         return 0;
-    const PixelRows rows = {width, height, stride, bgr};
 
     rewriteMemoryFile(stream, data, size_t(available));
     FILE *file = fopen(stream.path, "rb");

@@ -10,6 +10,14 @@
 #include <utility>
 #include <vector>
 
+// The rows the loader hands its read for width x height pixels: its stride
+// (a multiple of 4 bytes), and 24-bit pixels to exchange when bgr is set.
+inline PixelRows rowsOf(int64_t width, int64_t height, bool bgr)
+{
+    const int64_t stride = (width * (bgr ? 3 : 1) + 3) / 4 * 4;
+    return {width, height, stride, bgr};
+}
+
 // data as read, with the first and third byte exchanged in each pixel of
 // 24-bit rows 0 .. height - 1 (at multiples of stride, pixels 0 .. width - 1)
 // whose three bytes lie inside data; padding and what follows the rows stay
@@ -30,7 +38,7 @@ inline std::vector<uint8_t> exchangedRows(std::vector<uint8_t> data, const Pixel
 // The same for a bottom-up 24-bit BMP of width x height.
 inline std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)
 {
-    return exchangedRows(std::move(data), {width, height, int64_t(bmpStride(width, 24)), true});
+    return exchangedRows(std::move(data), rowsOf(width, height, true));
 }
 
 #endif

@@ -1,8 +1,11 @@
 // The parallel read: byte for byte what the sequential read gives, for any
 // worker count and row layout; a short file fails with every worker ended;
 // pipes keep the sequential path; workers follow the CPUs this process may use.
+#include "exchanged_rows.h"
 #include "parallel_read.h"
 #include "read_pixels.h"
+#include "read_workers.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -26,21 +29,6 @@ namespace {
 // that forgot the offset reads the wrong bytes.
 const int64_t dataOffset = 54;
 
-std::string tempPath(const char *name)
-{
-    const char *base = getenv("TMPDIR");
-    return std::string(base && *base ? base : "/tmp") + "/ravelinth-" + std::to_string(getpid()) +
-           "-" + name;
-}
-
-std::vector<uint8_t> patterned(size_t count)
-{
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i)
-        data[i] = uint8_t(i * 31 + 7 + (i >> 9));
-    return data;
-}
-
 // A file of dataOffset header bytes followed by data; removed at the end.
 struct DataFile {
     std::string path;
@@ -53,12 +41,6 @@ struct DataFile {
     }
     ~DataFile() { std::filesystem::remove(path); }
 };
-
-PixelRows rowsOf(int64_t width, int64_t height, bool bgr)
-{
-    const int64_t stride = (width * (bgr ? 3 : 1) + 3) / 4 * 4;
-    return {width, height, stride, bgr};
-}
 
 // The buffer as the sequential read leaves it; empty when it fails.
 std::vector<uint8_t> readSequentially(const std::string &path, int64_t size, const PixelRows &rows,
@@ -197,8 +179,8 @@ TEST(ParallelRead, ShortFileFailsWithEveryWorkerEnded)
 }
 
 // The loader's own call: a large regular file goes through the workers, a
-// short one fails there too; a pipe, which pread cannot read, is read in
-// order and gives the same bytes.
+// short one fails there too; a pipe, which the loader finds is no regular
+// file and pread cannot read, is read in order and gives the same bytes.
 TEST(ParallelRead, LoadersReadFromFileAndPipe)
 {
     const PixelRows rows = rowsOf(2048, 1536, true);
@@ -213,7 +195,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
     std::vector<uint8_t> got(static_cast<size_t>(size));
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, true, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     EXPECT_TRUE(got == want);
 
@@ -221,7 +203,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fopen(shortFile.path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
-    EXPECT_FALSE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_FALSE(readPixelData(stream, true, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
 
     int ends[2];
@@ -239,7 +221,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fdopen(ends[0], "rb");
     ASSERT_NE(stream, nullptr);
     got.assign(size_t(size), 0);
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, false, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     writer.join();
     EXPECT_TRUE(got == want);

@@ -3,6 +3,7 @@
 #include "bitmap_image.h"
 #include "parallel_read.h"
 #include "pixel_buffer.h"
+#include "pixel_order.h"
 #include "read_pixels.h"
 #include "stream_size.h"
 
@@ -97,7 +98,7 @@ int loadBitmap(const char *path, BitmapImage *image)
         return failWith(file, LOAD_ERR_DATA);
     if (fromHeader > 0)
         memcpy(pixels, bytes + layout.dataOffset, size_t(fromHeader));
-    const PixelRows rows = {header.width, header.height, layout.stride, header.bitsPerPixel == 24};
+    const PixelRows rows = {header.width, layout.rows, layout.stride, header.bitsPerPixel == 24};
     // 8-bit data needs no pass after the read: one piece is cheapest.
     const int64_t chunk = rows.bgr ? pixelChunk : layout.dataSize;
     if (!readPixelData(file, regularFile, layout.dataOffset, pixels, fromHeader, layout.dataSize,
@@ -106,8 +107,15 @@ int loadBitmap(const char *path, BitmapImage *image)
         return failWith(file, LOAD_ERR_DATA);
     }
     fclose(file);
+    // glDrawPixels takes the bottom row first; layoutLoadable has made sure
+    // that every row lies inside the buffer.
+    if (layout.topDown)
+        reverseRows(pixels, layout.stride, layout.rows);
 
     image->pixels = pixels;
+    // The rows now stand bottom-up like any other picture's. A failed load
+    // keeps the header's negative height, as it keeps every other value.
+    image->height = int16_t(layout.rows);
     image->format = header.bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
     return LOAD_OK;
 }

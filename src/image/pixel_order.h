@@ -1,4 +1,5 @@
-// Reordering of 24-bit pixels between the file's blue-green-red and OpenGL's red-green-blue.
+// Reordering of pixel data into OpenGL's order: 24-bit pixels from the file's
+// blue-green-red to red-green-blue, and rows from a top-down file bottom-up.
 #ifndef RAVELINTH_PIXEL_ORDER_H
 #define RAVELINTH_PIXEL_ORDER_H
 
@@ -8,6 +9,10 @@
 // with the fastest kernel this processor runs. Touches no byte past the
 // last pixel.
 void swapRedBlue(uint8_t *p, int64_t count);
+
+// Reverses the order of count rows of stride bytes at p, the first row
+// becoming the last; the bytes within each row stay in their order.
+void reverseRows(uint8_t *p, int64_t stride, int64_t count);
 
 // The two kernels behind swapRedBlue, for tests and benchmarks.
 void swapRedBlueScalar(uint8_t *p, int64_t count);

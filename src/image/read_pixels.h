@@ -9,7 +9,7 @@
 // Where the pixels lie in the buffer.
 struct PixelRows {
     int64_t width;   // pixels a row
-    int64_t height;  // rows, bottom-up as in the file
+    int64_t height;  // rows, in the order the file stores them
     int64_t stride;  // bytes from one row to the next
     bool bgr;        // 24-bit rows, whose first and third byte of a pixel are exchanged
 };

@@ -6,6 +6,7 @@
 #include "bmp_writer.h"
 #include "read_pixels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -39,6 +40,18 @@ inline std::vector<uint8_t> exchangedRows(std::vector<uint8_t> data, const Pixel
 inline std::vector<uint8_t> exchanged(std::vector<uint8_t> data, int width, int height)
 {
     return exchangedRows(std::move(data), rowsOf(width, height, true));
+}
+
+// A top-down file's data as the loader leaves it: its first rows rows of
+// stride bytes in the reverse order, bottom-up; what follows them stays last.
+inline std::vector<uint8_t> turnedBottomUp(const std::vector<uint8_t> &data, int64_t stride,
+                                           int64_t rows)
+{
+    std::vector<uint8_t> out = data;
+    for (int64_t row = 0; row < rows; ++row)
+        std::copy(data.begin() + row * stride, data.begin() + (row + 1) * stride,
+                  out.begin() + (rows - 1 - row) * stride);
+    return out;
 }
 
 #endif

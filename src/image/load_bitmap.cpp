@@ -3,7 +3,6 @@
 #include "bitmap_image.h"
 #include "parallel_read.h"
 #include "pixel_buffer.h"
-#include "pixel_order.h"
 #include "read_pixels.h"
 #include "stream_size.h"
 
@@ -108,9 +107,10 @@ int loadBitmap(const char *path, BitmapImage *image)
     }
     fclose(file);
     // glDrawPixels takes the bottom row first; layoutLoadable has made sure
-    // that every row lies inside the buffer.
+    // that every row lies inside the buffer. A pass over memory, not the
+    // file: as many workers as a read of that size, from a pipe too.
     if (layout.topDown)
-        reverseRows(pixels, layout.stride, layout.rows);
+        reverseRowsParallel(pixels, layout.stride, layout.rows, pixelWorkersFor(layout.rowsSize));
 
     image->pixels = pixels;
     // The rows now stand bottom-up like any other picture's. A failed load

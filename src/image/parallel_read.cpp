@@ -1,5 +1,6 @@
 #include "parallel_read.h"
 #include "pixel_buffer.h"
+#include "pixel_order.h"
 #include "read_workers.h"
 
 #include <algorithm>
@@ -42,6 +43,23 @@ void readSlice(void *context, int index)
     }
 }
 
+struct RowReversal {
+    uint8_t *pixels;
+    int64_t stride;
+    int64_t rows;
+    int workers;
+};
+
+// One worker's share of the mirrored pairs: no row belongs to two of them.
+void reverseShare(void *context, int index)
+{
+    const RowReversal &reversal = *static_cast<const RowReversal *>(context);
+    // Below 2^14 pairs and 2^7 workers: the products cannot overflow.
+    const int64_t pairs = reversal.rows / 2;
+    exchangeMirroredRows(reversal.pixels, reversal.stride, reversal.rows,
+                         pairs * index / reversal.workers, pairs * (index + 1) / reversal.workers);
+}
+
 }  // namespace
 
 int pixelWorkersFor(int64_t size)
@@ -70,6 +88,14 @@ bool readPixelsParallel(FILE *file, int64_t offset,
     ParallelRead read{file, offset, pixels, size, rows, chunk, workers, {false}};
     runOnWorkers(workers, readSlice, &read);
     return !read.failed.load();
+}
+
+// pixels is written by the workers, through the record they share.
+void reverseRowsParallel(uint8_t *pixels,  // NOLINT(readability-non-const-parameter)
+                         int64_t stride, int64_t rows, int workers)
+{
+    RowReversal reversal{pixels, stride, rows, workers};
+    runOnWorkers(workers, reverseShare, &reversal);
 }
 
 bool readPixelData(FILE *file, bool regularFile, int64_t offset, uint8_t *pixels, int64_t done,

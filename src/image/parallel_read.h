@@ -41,6 +41,11 @@ int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index);
 bool readPixelsParallel(FILE *file, int64_t offset, uint8_t *pixels, int64_t size,
                         const PixelRows &rows, int64_t chunk, int workers);
 
+// Reverses the order of rows rows of stride bytes at pixels, the first row
+// becoming the last, with workers workers each exchanging its share of the
+// mirrored pairs: a top-down file's rows turned bottom-up.
+void reverseRowsParallel(uint8_t *pixels, int64_t stride, int64_t rows, int workers);
+
 // The loader's read of size bytes of pixel data at offset of file: from a
 // regular file large enough to gain, on several CPUs at once with
 // readPixelsParallel; otherwise as readPixels, the stream standing at

@@ -86,15 +86,15 @@ void swapRedBlue(uint8_t *p, int64_t count)
         swapRedBlueScalar(p, count);
 }
 
-void reverseRows(uint8_t *p, int64_t stride, int64_t count)
+void exchangeMirroredRows(uint8_t *p, int64_t stride, int64_t count, int64_t first, int64_t end)
 {
     // Exchanged through a piece on the stack, as memcpy moves whole vectors
     // where a byte-by-byte swap does not (24-bit 8192 x 8192: 17 ms against
     // 150 ms).
     uint8_t piece[4096];
-    for (int64_t low = 0, high = count - 1; low < high; ++low, --high) {
+    for (int64_t low = first; low < end && low < count - 1 - low; ++low) {
         uint8_t *a = p + low * stride;
-        uint8_t *b = p + high * stride;
+        uint8_t *b = p + (count - 1 - low) * stride;
         for (int64_t at = 0; at < stride; at += int64_t(sizeof piece)) {
             const size_t n = size_t(std::min(int64_t(sizeof piece), stride - at));
             memcpy(piece, a + at, n);

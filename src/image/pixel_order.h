@@ -10,9 +10,11 @@
 // last pixel.
 void swapRedBlue(uint8_t *p, int64_t count);
 
-// Reverses the order of count rows of stride bytes at p, the first row
-// becoming the last; the bytes within each row stay in their order.
-void reverseRows(uint8_t *p, int64_t stride, int64_t count);
+// Of count rows of stride bytes at p, exchanges each row low in [first, end)
+// with its mirror, row count - 1 - low; the bytes within each row keep their
+// order. With first 0 and end count / 2 the rows' order is reversed, the
+// first row becoming the last; other ranges let several workers share that.
+void exchangeMirroredRows(uint8_t *p, int64_t stride, int64_t count, int64_t first, int64_t end);
 
 // The two kernels behind swapRedBlue, for tests and benchmarks.
 void swapRedBlueScalar(uint8_t *p, int64_t count);

@@ -1,6 +1,7 @@
 // The parallel read: byte for byte what the sequential read gives, for any
-// worker count and row layout; a short file fails with every worker ended;
-// pipes keep the sequential path; workers follow the CPUs this process may use.
+// worker count and row layout; rows reversed on workers as one by one; a
+// short file fails with every worker ended; pipes keep the sequential path;
+// workers follow the CPUs this process may use.
 #include "exchanged_rows.h"
 #include "parallel_read.h"
 #include "read_pixels.h"
@@ -128,6 +129,24 @@ TEST(ParallelRead, GivesTheSequentialResultByteForByte)
                     }
                 }
     EXPECT_EQ(cases, 2 * 16 * 6 * 2 * 2 * 5);
+}
+
+// A top-down file's rows turned bottom-up: the plain row-by-row reversal for
+// any worker count, rows odd or even, fewer pairs than workers, and rows
+// longer than the piece they are exchanged through.
+TEST(ParallelRead, RowsReversedOnAnyWorkerCount)
+{
+    for (int64_t stride : {4, 12, 4096, 4100, 9000})
+        for (int64_t rows : {0, 1, 2, 3, 16, 17})
+            for (int workers : {1, 2, 3, 7, 16}) {
+                SCOPED_TRACE(std::to_string(rows) + " rows of " + std::to_string(stride) +
+                             " bytes, " + std::to_string(workers) + " workers");
+                // Bytes past the rows, as a larger size field leaves them, stay.
+                std::vector<uint8_t> got = patterned(size_t(stride * rows + 5));
+                const std::vector<uint8_t> want = turnedBottomUp(got, stride, rows);
+                reverseRowsParallel(got.data(), stride, rows, workers);
+                ASSERT_EQ(got, want);
+            }
 }
 
 // Slices of many of the loader's own chunks, whose ends fall anywhere in a

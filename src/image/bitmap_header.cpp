@@ -63,8 +63,8 @@ bool layoutLoadable(const PixelLayout &layout, const BitmapHeader &header)
     // make such a header pass.
     if (header.width < 0)
         return false;
-    // 32768 rows top-down: the record's 16-bit height cannot hold the count,
-    // and a file that large is far past any picture this viewer can show.
+    // -32768 is 32768 rows stored top-down: one more than the record's
+    // 16-bit height can hold once turned positive, so refused, not wrapped.
     if (header.height == INT16_MIN)
         return false;
     // Drawing reads height rows of stride bytes: a smaller declared size

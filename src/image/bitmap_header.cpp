@@ -49,7 +49,9 @@ PixelLayout pixelLayout(const BitmapHeader &header)
     // stride x height below 2^32: 64-bit arithmetic cannot overflow here.
     PixelLayout layout;
     layout.stride = (header.width * bytesPerPixel + 3) / 4 * 4;
-    layout.rowsSize = layout.stride * header.height;
+    layout.topDown = header.height < 0;
+    layout.rows = layout.topDown ? -int64_t(header.height) : int64_t(header.height);
+    layout.rowsSize = layout.stride * layout.rows;
     layout.dataSize = header.imageSize != 0 ? int64_t(header.imageSize) : layout.rowsSize;
     layout.dataOffset = header.dataOffset != 0 ? int64_t(header.dataOffset) : bitmapHeaderSize;
     return layout;
@@ -57,9 +59,17 @@ PixelLayout pixelLayout(const BitmapHeader &header)
 
 bool layoutLoadable(const PixelLayout &layout, const BitmapHeader &header)
 {
+    // A negative width has no meaning in any BMP; a declared size must not
+    // make such a header pass.
+    if (header.width < 0)
+        return false;
+    // -32768 is 32768 rows stored top-down: one more than the record's
+    // 16-bit height can hold once turned positive, so refused, not wrapped.
+    if (header.height == INT16_MIN)
+        return false;
     // Drawing reads height rows of stride bytes: a smaller declared size
     // would let it read past the buffer.
-    if (header.imageSize != 0 && header.width > 0 && header.height > 0 &&
+    if (header.imageSize != 0 && header.width > 0 && layout.rows > 0 &&
         layout.dataSize < layout.rowsSize)
         return false;
     // Past 2^31 the offset is no file position a 32-bit seek can reach; such

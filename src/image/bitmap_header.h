@@ -31,7 +31,9 @@ int checkBitmapHeader(const BitmapHeader &header);
 // Where the pixel data lies and how large it is, from the header's fields.
 struct PixelLayout {
     int64_t stride;      // bytes a row, padded to a multiple of 4
-    int64_t rowsSize;    // stride x height: what drawing reads
+    int64_t rows;        // rows stored: the height, whichever way up
+    bool topDown;        // a negative height: the top row is stored first
+    int64_t rowsSize;    // stride x rows: what drawing reads
     int64_t dataSize;    // bytes to read: imageSize, or rowsSize when it is 0
     int64_t dataOffset;  // where they start in the file
 };
@@ -39,10 +41,10 @@ struct PixelLayout {
 // Only for a header that checkBitmapHeader accepts.
 PixelLayout pixelLayout(const BitmapHeader &header);
 
-// The one check before the pixel buffer is allocated: true when
-// layout.dataSize is positive, fits this platform's size_t, and is not
-// smaller than the rows that drawing will read, and the data offset is one
-// a 32-bit signed file position can name.
+// The one check before the pixel buffer is allocated: true when the width
+// is not negative, the height not -32768, layout.dataSize is positive, fits
+// this platform's size_t, and is not smaller than the rows that drawing will
+// read, and the data offset is one a 32-bit signed file position can name.
 bool layoutLoadable(const PixelLayout &layout, const BitmapHeader &header);
 
 #endif

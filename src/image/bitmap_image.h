@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// Rows bottom-up as in the file, each padded to a multiple of 4 bytes;
-// 24-bit pixels in red, green, blue order. Handed to glDrawPixels as it is.
+// Rows bottom-up, each padded to a multiple of 4 bytes; 24-bit pixels in red,
+// green, blue order. Handed to glDrawPixels as it is. Most files store their
+// rows that way; those stored top row first (a negative height) are put in
+// that order by the loader.
 struct BitmapImage {
     uint32_t format;  // GL_RGB or GL_LUMINANCE; 0 until a load succeeds
     int16_t width;
@@ -30,15 +32,19 @@ enum {
 // What image holds afterwards, for a record that held no pixels:
 //   LOAD_OK          every field: format, width, height, bitsPerPixel, and
 //                    pixels, a buffer of the data size that stride x height
-//                    never exceeds.
+//                    never exceeds. height is the number of rows, never
+//                    negative: a top-down file's rows are turned bottom-up.
+//                    Bytes past the last row stay last, as read.
 //   LOAD_ERR_OPEN,
 //   LOAD_ERR_HEADER  nothing written.
 //   LOAD_ERR_DEPTH   bitsPerPixel holds the rejected depth byte; nothing else
 //                    written.
-//   LOAD_ERR_DATA    bitsPerPixel, width and height hold the header's values;
-//                    format and pixels are as they were (0 and null). The
-//                    viewer relies on this: a file claiming 32767 x 32767
-//                    that fails to load still sizes the window.
+//   LOAD_ERR_DATA    bitsPerPixel, width and height hold the header's values
+//                    (a top-down file's height negative); format and pixels
+//                    are as they were (0 and null). The viewer relies on
+//                    this: a file claiming 32767 x 32767 that fails to load
+//                    still sizes the window. A negative width and a height
+//                    of -32768 end here whatever biSizeImage says.
 // On every failure pixels stays as it was, so drawing a failed record draws
 // nothing (format 0 is refused by glDrawPixels).
 //

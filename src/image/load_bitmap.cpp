@@ -1,6 +1,7 @@
 // Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
 #include "bitmap_header.h"
 #include "bitmap_image.h"
+#include "parallel_read.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
 #include "stream_size.h"
@@ -76,7 +77,8 @@ int loadBitmap(const char *path, BitmapImage *image)
 
     int64_t fromHeader = 0;
     const int64_t available = streamBytesFrom(file, layout.dataOffset);
-    if (available >= 0) {
+    const bool regularFile = available >= 0;
+    if (regularFile) {
         // A short file is caught before the allocation, so a tiny file
         // cannot make us reserve gigabytes.
         if (available < layout.dataSize || fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
@@ -95,16 +97,25 @@ int loadBitmap(const char *path, BitmapImage *image)
         return failWith(file, LOAD_ERR_DATA);
     if (fromHeader > 0)
         memcpy(pixels, bytes + layout.dataOffset, size_t(fromHeader));
-    const PixelRows rows = {header.width, header.height, layout.stride, header.bitsPerPixel == 24};
+    const PixelRows rows = {header.width, layout.rows, layout.stride, header.bitsPerPixel == 24};
     // 8-bit data needs no pass after the read: one piece is cheapest.
     const int64_t chunk = rows.bgr ? pixelChunk : layout.dataSize;
-    if (!readPixelData(file, layout.dataOffset, pixels, fromHeader, layout.dataSize, rows, chunk)) {
+    if (!readPixelData(file, regularFile, layout.dataOffset, pixels, fromHeader, layout.dataSize,
+                       rows, chunk)) {
         freePixels(pixels);
         return failWith(file, LOAD_ERR_DATA);
     }
     fclose(file);
+    // glDrawPixels takes the bottom row first; layoutLoadable has made sure
+    // that every row lies inside the buffer. A pass over memory, not the
+    // file: as many workers as a read of that size, from a pipe too.
+    if (layout.topDown)
+        reverseRowsParallel(pixels, layout.stride, layout.rows, pixelWorkersFor(layout.rowsSize));
 
     image->pixels = pixels;
+    // The rows now stand bottom-up like any other picture's. A failed load
+    // keeps the header's negative height, as it keeps every other value.
+    image->height = int16_t(layout.rows);
     image->format = header.bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
     return LOAD_OK;
 }

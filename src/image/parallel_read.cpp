@@ -1,6 +1,7 @@
 #include "parallel_read.h"
 #include "pixel_buffer.h"
-#include "stream_size.h"
+#include "pixel_order.h"
+#include "read_workers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +43,23 @@ void readSlice(void *context, int index)
     }
 }
 
+struct RowReversal {
+    uint8_t *pixels;
+    int64_t stride;
+    int64_t rows;
+    int workers;
+};
+
+// One worker's share of the mirrored pairs: no row belongs to two of them.
+void reverseShare(void *context, int index)
+{
+    const RowReversal &reversal = *static_cast<const RowReversal *>(context);
+    // Below 2^14 pairs and 2^7 workers: the products cannot overflow.
+    const int64_t pairs = reversal.rows / 2;
+    exchangeMirroredRows(reversal.pixels, reversal.stride, reversal.rows,
+                         pairs * index / reversal.workers, pairs * (index + 1) / reversal.workers);
+}
+
 }  // namespace
 
 int pixelWorkersFor(int64_t size)
@@ -72,14 +90,19 @@ bool readPixelsParallel(FILE *file, int64_t offset,
     return !read.failed.load();
 }
 
-bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t done, int64_t size,
-                   const PixelRows &rows, int64_t chunk)
+// pixels is written by the workers, through the record they share.
+void reverseRowsParallel(uint8_t *pixels,  // NOLINT(readability-non-const-parameter)
+                         int64_t stride, int64_t rows, int workers)
 {
-    const int workers = pixelWorkersFor(size);
-    // Only a regular file can be read at any offset by several readers;
-    // pipes and devices are read in order through the stream, and only they
-    // start with bytes already taken from the header.
-    if (workers <= 1 || done != 0 || streamBytesFrom(file, offset) < 0)
+    RowReversal reversal{pixels, stride, rows, workers};
+    runOnWorkers(workers, reverseShare, &reversal);
+}
+
+bool readPixelData(FILE *file, bool regularFile, int64_t offset, uint8_t *pixels, int64_t done,
+                   int64_t size, const PixelRows &rows, int64_t chunk)
+{
+    const int workers = regularFile ? pixelWorkersFor(size) : 1;
+    if (workers <= 1)
         return readPixels(file, pixels, done, size, rows, chunk);
     // In pieces of pixelChunk even where one read would do (8-bit data): a
     // piece's pages are still in the cache when the read overwrites their

@@ -41,20 +41,19 @@ int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index);
 bool readPixelsParallel(FILE *file, int64_t offset, uint8_t *pixels, int64_t size,
                         const PixelRows &rows, int64_t chunk, int workers);
 
-// What the platform gives the parallel read (parallel_read_posix.cpp).
+// Reverses the order of rows rows of stride bytes at pixels, the first row
+// becoming the last, with workers workers each exchanging its share of the
+// mirrored pairs: a top-down file's rows turned bottom-up.
+void reverseRowsParallel(uint8_t *pixels, int64_t stride, int64_t rows, int workers);
 
-// CPUs this process may run on (its affinity mask, so taskset and cgroup
-// cpusets count); 1 where that cannot be told.
-int usableCpus();
-
-// Reads exactly size bytes at offset of file, without moving its stream
-// position. False when fewer arrive.
-bool readFileAt(FILE *file, uint8_t *into, int64_t size, int64_t offset);
-
-// Runs work(context, i) for every i below count: i = 0 on the calling
-// thread, the others each on a thread of its own. An index whose thread
-// cannot be started is run by the caller too. Returns when every one of
-// them has ended.
-void runOnWorkers(int count, void (*work)(void *context, int index), void *context);
+// The loader's read of size bytes of pixel data at offset of file: from a
+// regular file large enough to gain, on several CPUs at once with
+// readPixelsParallel; otherwise as readPixels, the stream standing at
+// offset + done, after the first done bytes that the caller has put in
+// pixels already. regularFile is what the loader found when it checked the
+// file's size: only such a file can be read at any offset by several
+// readers, and the parallel read reads all size bytes itself.
+bool readPixelData(FILE *file, bool regularFile, int64_t offset, uint8_t *pixels, int64_t done,
+                   int64_t size, const PixelRows &rows, int64_t chunk);
 
 #endif

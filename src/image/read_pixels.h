@@ -9,7 +9,7 @@
 // Where the pixels lie in the buffer.
 struct PixelRows {
     int64_t width;   // pixels a row
-    int64_t height;  // rows, bottom-up as in the file
+    int64_t height;  // rows, in the order the file stores them
     int64_t stride;  // bytes from one row to the next
     bool bgr;        // 24-bit rows, whose first and third byte of a pixel are exchanged
 };
@@ -30,12 +30,5 @@ bool readPixels(FILE *file, uint8_t *pixels, int64_t done, int64_t size, const P
 // is where the previous call stopped, always at the first byte of a pixel
 // or of a row; returns where this call stopped.
 int64_t swapPixelsBelow(uint8_t *pixels, const PixelRows &rows, int64_t from, int64_t end);
-
-// The loader's read of the pixel data at offset of file, which the stream
-// stands at after the first done bytes: as readPixels, and from a regular
-// file large enough to gain, on several CPUs at once with the same result
-// (parallel_read.h).
-bool readPixelData(FILE *file, int64_t offset, uint8_t *pixels, int64_t done, int64_t size,
-                   const PixelRows &rows, int64_t chunk);
 
 #endif

@@ -26,7 +26,7 @@ class ShowsPicture : public ViewerOnXvfb, public ::testing::WithParamInterface<S
 TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 {
     const ShownCase &c = GetParam();
-    const Window window = launchShowing(patternPicture(c.width, c.height, c.bits));
+    const Window window = launchShowing(patternPicture(c.width, c.height, c.bits), c.storage);
     ASSERT_NE(window, 0u);
     int x, y, w, h;
     ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
@@ -39,16 +39,21 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ShowsPicture,
-    ::testing::Values(ShownCase{"rgb_200x100", 200, 100, 24},
-                      ShownCase{"rgb_odd_101x37", 101, 37, 24},
-                      ShownCase{"rgb_one_pixel_rows_3x250", 3, 250, 24},
-                      ShownCase{"grey_odd_203x61", 203, 61, 8}, ShownCase{"grey_5x2", 5, 2, 8},
-                      // A side of one pixel: the window's side is one
-                      // pixel too, which the projection must still map.
-                      ShownCase{"rgb_1x1", 1, 1, 24}, ShownCase{"grey_1x1", 1, 1, 8},
-                      ShownCase{"rgb_1x4", 1, 4, 24}, ShownCase{"grey_1x4", 1, 4, 8},
-                      ShownCase{"rgb_4x1", 4, 1, 24}, ShownCase{"grey_4x1", 4, 1, 8},
-                      ShownCase{"rgb_1x300", 1, 300, 24}, ShownCase{"grey_1x300", 1, 300, 8}),
+    ::testing::Values(
+        ShownCase{"rgb_200x100", 200, 100, 24}, ShownCase{"rgb_odd_101x37", 101, 37, 24},
+        ShownCase{"rgb_one_pixel_rows_3x250", 3, 250, 24}, ShownCase{"grey_odd_203x61", 203, 61, 8},
+        ShownCase{"grey_5x2", 5, 2, 8},
+        // A side of one pixel: the window's side is one
+        // pixel too, which the projection must still map.
+        ShownCase{"rgb_1x1", 1, 1, 24}, ShownCase{"grey_1x1", 1, 1, 8},
+        ShownCase{"rgb_1x4", 1, 4, 24}, ShownCase{"grey_1x4", 1, 4, 8},
+        ShownCase{"rgb_4x1", 4, 1, 24}, ShownCase{"grey_4x1", 4, 1, 8},
+        ShownCase{"rgb_1x300", 1, 300, 24}, ShownCase{"grey_1x300", 1, 300, 8},
+        // Rows stored top row first, with biSizeImage and without.
+        ShownCase{"rgb_top_down_101x37", 101, 37, 24, Storage::TopDown},
+        ShownCase{"rgb_top_down_size_computed_101x37", 101, 37, 24, Storage::TopDownSizeComputed},
+        ShownCase{"grey_top_down_203x61", 203, 61, 8, Storage::TopDown},
+        ShownCase{"grey_top_down_size_computed_203x61", 203, 61, 8, Storage::TopDownSizeComputed}),
     [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
 
 // Every resize re-centres the picture, cuts it at the top and right when the

@@ -1,11 +1,13 @@
 // libFuzzer target for the BMP loader. Each input is written to an in-memory
 // regular file and loaded by name, as the viewer loads image.bmp; the outcome
-// is then checked against the loader's contract, and after a success every
-// byte that glDrawPixels would read is touched, so that a buffer shorter than
-// the drawing's view shows as an overread.
+// is then checked against the loader's contract, and after a success the
+// buffer's bytes against the file's and every byte that glDrawPixels would
+// read is touched, so that a buffer shorter than the drawing's view shows as
+// an overread.
 #include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "drawn_bytes.h"
+#include "exchanged_rows.h"
 #include "load_outcome.h"
 #include "memory_file.h"
 
@@ -17,7 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,19 +58,47 @@ void checkHeaderCodes(const uint8_t *data, size_t size, int code)
 }
 
 // The record as the code leaves it, with the header's values where the code
-// has read them (past a header error, the input holds a whole header).
+// has read them (past a header error, the input holds a whole header); a
+// top-down picture that loads stands bottom-up, its height positive.
 void checkRecord(const uint8_t *data, int code, const BitmapImage &before, const BitmapImage &r)
 {
     LoadOutcome outcome = {code, 0, 0, 0, {}};
     if (code != LOAD_ERR_HEADER) {
         const BitmapHeader h = parseBitmapHeader(data);
         outcome.width = h.width;
-        outcome.height = h.height;
+        outcome.height = code == LOAD_OK && h.height < 0 ? int16_t(-h.height) : h.height;
         outcome.bitsPerPixel = h.bitsPerPixel;
     }
     const std::string problem = recordProblem(before, outcome, r);
     if (!problem.empty())
         violated(problem.c_str());
+}
+
+// A loaded buffer against the rules stated plainly: the data size's bytes
+// from the data offset, every whole 24-bit pixel of the rows exchanged, and
+// a top-down file's rows turned bottom-up. A negative width and a height of
+// -32768 never load.
+void checkPixels(const uint8_t *data, size_t size, const BitmapImage &r)
+{
+    const BitmapHeader h = parseBitmapHeader(data);
+    if (h.width < 0 || h.height == INT16_MIN)
+        violated("a negative width or a height of -32768 loaded");
+    const int64_t rows = h.height < 0 ? -int64_t(h.height) : int64_t(h.height);
+    const PixelRows layout = rowsOf(h.width, rows, h.bitsPerPixel == 24);
+    const int64_t length = h.imageSize != 0 ? int64_t(h.imageSize) : layout.stride * rows;
+    const int64_t offset = h.dataOffset != 0 ? int64_t(h.dataOffset) : bitmapHeaderSize;
+    if (length <= 0)
+        violated("loaded without a data size");
+    if (offset + length > int64_t(size))
+        violated("loaded more data than the file holds");
+    if (length < layout.stride * rows)
+        violated("loaded fewer bytes than the rows drawing reads");
+    std::vector<uint8_t> want =
+        exchangedRows(std::vector<uint8_t>(data + offset, data + offset + length), layout);
+    if (h.height < 0)
+        want = turnedBottomUp(want, layout.stride, rows);
+    if (memcmp(r.pixels, want.data(), size_t(length)) != 0)
+        violated("pixel bytes differ from the file's rows");
 }
 
 }  // namespace
@@ -92,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRecord(data, code, before, record);
 
     if (code == LOAD_OK) {
+        checkPixels(data, size, record);
         const int64_t drawn = drawnBytes(record);
         uint32_t sum = 0;
         for (int64_t i = 0; i < drawn; ++i)

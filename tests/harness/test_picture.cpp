@@ -29,13 +29,15 @@ TestPicture patternPicture(int width, int height, int bits)
     return p;
 }
 
-std::vector<uint8_t> pictureFile(const TestPicture &picture)
+std::vector<uint8_t> pictureFile(const TestPicture &picture, Storage storage)
 {
+    const bool topDown = storage != Storage::BottomUp;
     const size_t stride = bmpStride(picture.width, picture.bits);
     // Padding bytes that are not zero: a viewer that draws them shows it.
     std::vector<uint8_t> data(stride * size_t(picture.height), 0xa5);
     for (int row = 0; row < picture.height; ++row) {
-        uint8_t *out = data.data() + size_t(row) * stride;
+        const int stored = topDown ? picture.height - 1 - row : row;
+        uint8_t *out = data.data() + size_t(stored) * stride;
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t c = picture.at(x, row);
             if (picture.bits == 8) {
@@ -48,14 +50,17 @@ std::vector<uint8_t> pictureFile(const TestPicture &picture)
             }
         }
     }
-    BmpFields fields = bmpFields(picture.width, picture.height, uint16_t(picture.bits));
+    BmpFields fields = bmpFields(picture.width, topDown ? -picture.height : picture.height,
+                                 uint16_t(picture.bits));
+    if (storage == Storage::TopDownSizeComputed)
+        fields.sizeImage = 0;
     fields.paletteEntries = picture.bits == 8 ? 256 : 0;
     return makeBmp(fields, data);
 }
 
-bool writePicture(const std::string &path, const TestPicture &picture)
+bool writePicture(const std::string &path, const TestPicture &picture, Storage storage)
 {
-    return writeFile(path, pictureFile(picture));
+    return writeFile(path, pictureFile(picture, storage));
 }
 
 TestPicture quantised(TestPicture picture, int redBits, int greenBits, int blueBits)

@@ -23,9 +23,15 @@ struct TestPicture {
 
 // A pattern in which neighbouring pixels and the red and blue bytes all differ.
 TestPicture patternPicture(int width, int height, int bits);
+// How a picture's file stores its rows: bottom row first with biSizeImage
+// given, as most writers do, or top row first (a negative height), with
+// biSizeImage given or 0.
+enum class Storage { BottomUp, TopDown, TopDownSizeComputed };
+
 // The BMP file of a picture, and that file written to path.
-std::vector<uint8_t> pictureFile(const TestPicture &picture);
-bool writePicture(const std::string &path, const TestPicture &picture);
+std::vector<uint8_t> pictureFile(const TestPicture &picture, Storage storage = Storage::BottomUp);
+bool writePicture(const std::string &path, const TestPicture &picture,
+                  Storage storage = Storage::BottomUp);
 
 // The same picture with each channel on the grid a visual of the given
 // channel depths shows exactly (5, 6, 5 at depth 16).
@@ -49,12 +55,13 @@ void expectFrameSoon(Display *display, Window window, const TestPicture &picture
 void expectConsole(const std::string &text, bool loadFailed);
 
 // One row of a table of pictures to show: a name for the test, the size and
-// the depth of a patternPicture.
+// the depth of a patternPicture, and how its file stores it.
 struct ShownCase {
     const char *name;
     int width;
     int height;
     int bits;
+    Storage storage = Storage::BottomUp;
 };
 
 inline void PrintTo(const ShownCase &c, std::ostream *out)

@@ -107,9 +107,9 @@ Window ViewerSession::enterGameMode(Answer answer)
     return surface;
 }
 
-Window ViewerSession::launchShowing(const TestPicture &picture)
+Window ViewerSession::launchShowing(const TestPicture &picture, Storage storage)
 {
-    if (!writePicture(dir + "/image.bmp", picture)) {
+    if (!writePicture(dir + "/image.bmp", picture, storage)) {
         ADD_FAILURE() << "cannot write " << dir << "/image.bmp";
         return 0;
     }

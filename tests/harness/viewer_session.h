@@ -46,9 +46,10 @@ protected:
     void start(Answer answer);
     // The same, and then waits for the ordinary window.
     Window launch(Answer answer = Answer::KeyN);
-    // Writes picture as image.bmp, launches, and waits for the window to take
-    // the picture's size and show it; 0, with a failure, where it does not.
-    Window launchShowing(const TestPicture &picture);
+    // Writes picture as image.bmp, stored as asked, launches, and waits for
+    // the window to take the picture's size and show it; 0, with a failure,
+    // where it does not.
+    Window launchShowing(const TestPicture &picture, Storage storage = Storage::BottomUp);
     // Starts the viewer, answers Yes in the given way and waits for the
     // 640 x 480 mode and the game-mode surface; 0, with a failure, where
     // either does not come.

@@ -85,6 +85,17 @@ inline std::vector<uint8_t> distinctBytes(size_t count)
     return data;
 }
 
+// Bytes in which no two neighbours are equal and which do not repeat every
+// 256 bytes as distinctBytes does, so that a piece read to the wrong place,
+// even a multiple of 256 bytes away, shows.
+inline std::vector<uint8_t> patterned(size_t count)
+{
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i)
+        data[i] = uint8_t(i * 31 + 7 + (i >> 9));
+    return data;
+}
+
 inline bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     FILE *file = fopen(path.c_str(), "wb");

@@ -44,6 +44,10 @@ std::vector<FileCase> regressionCorpus()
     const std::vector<uint8_t> rgb3x2 = makeBmp(bmpFields(3, 2), d(24));
     const std::vector<uint8_t> rgb3x2Pixels = exchanged(d(24), 3, 2);
     const std::vector<uint8_t> insideHeader = withOffset(rgb3x2, 2);
+    // The same 3 x 2 bytes stored top row first: loaded bottom-up.
+    const std::vector<uint8_t> rgb3x2TurnedPixels = turnedBottomUp(rgb3x2Pixels, 12, 2);
+    const std::vector<uint8_t> topDownInsideHeader =
+        withOffset(makeBmp(bmpFields(3, -2), d(24)), 2);
     return {
         // Sizes whose product overflows 32 bits or a signed 32-bit size,
         // in files of a few bytes: refused before anything is reserved.
@@ -68,7 +72,7 @@ std::vector<FileCase> regressionCorpus()
 
         // A size field that disagrees with the rows drawing reads. A larger
         // one is read whole, its bytes past the last row as read; with a
-        // side of zero or below nothing is drawn, so nothing is exchanged.
+        // side of zero nothing is drawn, so nothing is exchanged.
         {"size_below_rows_by_one.bmp", makeBmp(bmpFields(3, 2, 24, 23), d(24)),
          refusedData(3, 2, 24)},
         {"size_8bit_below_rows_by_one.bmp", makeBmp(bmpFields(5, 2, 8, 15), d(16)),
@@ -81,10 +85,41 @@ std::vector<FileCase> regressionCorpus()
         {"size_given_width_0.bmp", makeBmp(bmpFields(0, 2, 24, 8), d(8)), loaded(0, 2, 24, d(8))},
         {"size_given_height_0.bmp", makeBmp(bmpFields(3, 0, 24, 12), d(12)),
          loaded(3, 0, 24, d(12))},
+        // A negative width is no picture, whatever the size field says.
         {"size_given_width_negative.bmp", makeBmp(bmpFields(-3, 2, 24, 24), d(24)),
-         loaded(-3, 2, 24, d(24))},
+         refusedData(-3, 2, 24)},
+
+        // A negative height: rows stored top row first, loaded bottom-up
+        // with the height positive, with or without a size field; the size
+        // field's rules as for any file, a failure keeping the header's
+        // height.
         {"size_given_top_down.bmp", makeBmp(bmpFields(3, -2, 24, 24), d(24)),
-         loaded(3, -2, 24, d(24))},
+         loaded(3, 2, 24, rgb3x2TurnedPixels)},
+        {"height_negative.bmp", makeBmp(bmpFields(3, -2, 24, 0), d(24)),
+         loaded(3, 2, 24, rgb3x2TurnedPixels)},
+        {"top_down_grey_5x3_size_computed.bmp", makeBmp(bmpFields(5, -3, 8, 0), d(24)),
+         loaded(5, 3, 8, turnedBottomUp(d(24), 8, 3))},
+        {"top_down_grey_5x3_size_given.bmp", makeBmp(bmpFields(5, -3, 8, 24), d(24)),
+         loaded(5, 3, 8, turnedBottomUp(d(24), 8, 3))},
+        {"top_down_one_row.bmp", makeBmp(bmpFields(4, -1, 24, 0), d(12)),
+         loaded(4, 1, 24, exchanged(d(12), 4, 1))},
+        {"top_down_size_above_rows.bmp", makeBmp(bmpFields(3, -2, 24, 29), d(29)),
+         loaded(3, 2, 24, turnedBottomUp(exchanged(d(29), 3, 2), 12, 2))},
+        {"top_down_size_below_rows_by_one.bmp", makeBmp(bmpFields(3, -2, 24, 23), d(24)),
+         refusedData(3, -2, 24)},
+        {"top_down_data_one_byte_short.bmp", makeBmp(bmpFields(3, -2, 24, 0), d(23)),
+         refusedData(3, -2, 24)},
+        {"top_down_size_given_width_0.bmp", makeBmp(bmpFields(0, -2, 24, 8), d(8)),
+         loaded(0, 2, 24, d(8))},
+        {"top_down_width_negative_size_given.bmp", makeBmp(bmpFields(-3, -2, 24, 24), d(24)),
+         refusedData(-3, -2, 24)},
+        {"top_down_offset_inside_header.bmp", topDownInsideHeader,
+         loaded(3, 2, 24,
+                turnedBottomUp(exchanged(bytesFrom(topDownInsideHeader, 2, 24), 3, 2), 12, 2))},
+        {"top_down_height_minus_32768.bmp", makeBmp(bmpFields(1, -32768, 8, 0), d(64)),
+         refusedData(1, -32768, 8)},
+        {"overflow_rows_top_down_32767_square.bmp", makeBmp(bmpFields(32767, -32767, 24, 0), d(6)),
+         refusedData(32767, -32767, 24)},
 
         // Where the data is said to start.
         {"offset_past_end.bmp", withOffset(rgb3x2, uint32_t(rgb3x2.size()) + 1),
@@ -145,7 +180,6 @@ std::vector<FileCase> regressionCorpus()
         {"width_0.bmp", makeBmp(bmpFields(0, 2, 24, 0), d(24)), refusedData(0, 2, 24)},
         {"height_0.bmp", makeBmp(bmpFields(3, 0, 24, 0), d(24)), refusedData(3, 0, 24)},
         {"width_negative.bmp", makeBmp(bmpFields(-3, 2, 24, 0), d(24)), refusedData(-3, 2, 24)},
-        {"height_negative.bmp", makeBmp(bmpFields(3, -2, 24, 0), d(24)), refusedData(3, -2, 24)},
         {"width_40000_is_negative.bmp", makeBmp(bmpFields(40000, 1, 24, 0), d(16)),
          refusedData(40000 - 65536, 1, 24)},
         {"width_65537_is_1.bmp", makeBmp(bmpFields(65537, 3, 24, 0), d(12)),

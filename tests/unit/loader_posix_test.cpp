@@ -141,9 +141,15 @@ std::vector<uint8_t> decodeWithImageMagick(const std::string &path)
 TEST(Load, AgreesWithImageMagickOn24Bit)
 {
     const std::string suite = RAVELINTH_TEST_DATA "/bmpsuite/";
-    const std::string files[] = {suite + "g/rgb24.bmp", suite + "g/rgb24pal.bmp",
-                                 suite + "q/rgb24largepal.bmp", suite + "q/rgb24lprof.bmp",
-                                 RAVELINTH_SAMPLE};
+    const std::string corpus = RAVELINTH_TEST_DATA "/regression/";
+    const std::string files[] = {suite + "g/rgb24.bmp",
+                                 suite + "g/rgb24pal.bmp",
+                                 suite + "q/rgb24largepal.bmp",
+                                 suite + "q/rgb24lprof.bmp",
+                                 RAVELINTH_SAMPLE,
+                                 corpus + "height_negative.bmp",
+                                 corpus + "size_given_top_down.bmp",
+                                 corpus + "top_down_size_above_rows.bmp"};
     for (const std::string &path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> reference = decodeWithImageMagick(path);

@@ -60,7 +60,9 @@ TEST_P(RegressionCorpus, HeaderGivesItsVerdictAndValues)
     if (code == LOAD_ERR_DEPTH)
         return;
     EXPECT_EQ(header.width, c.outcome.width);
-    EXPECT_EQ(header.height, c.outcome.height);
+    // A top-down picture that loads stands bottom-up, its height positive.
+    const bool turned = code == LOAD_OK && header.height < 0;
+    EXPECT_EQ(turned ? -header.height : header.height, c.outcome.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegressionCorpus, ::testing::ValuesIn(regressionCorpus()),
@@ -125,12 +127,18 @@ TEST(Reload, RecordHoldingPixelsEndsAsAFreshRecordWould)
 
 // Files too large for the corpus: pictures read in several chunks, the last
 // one partial, in buffers large enough for huge pages; chunk ends fall
-// inside pixels.
+// inside pixels. Top-down ones in several chunks and, from 8 MiB of data,
+// in slices read by several workers at once, each turned bottom-up whole;
+// the tallest top-down height the record can hold, and the one past it.
 std::vector<FileCase> largeFiles()
 {
     const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
     const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
     const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
+    const std::vector<uint8_t> rgbSliced = patterned(size_t(6144) * 1536);
+    const std::vector<uint8_t> greySliced = patterned(size_t(4096) * 2100);
+    const std::vector<uint8_t> greyTall = patterned(size_t(4) * 32767);
+    const std::vector<uint8_t> greyTooTall = patterned(size_t(4) * 32768);
     BmpFields greyFields = bmpFields(2003, 1100, 8);
     greyFields.paletteEntries = 256;
     return {
@@ -140,6 +148,16 @@ std::vector<FileCase> largeFiles()
          loaded(1001, 800, 24, exchanged(rgbLarge, 1001, 800))},
         {"grey_2003x1100_several_chunks", makeBmp(greyFields, greyLarge),
          loaded(2003, 1100, 8, greyLarge)},
+        {"rgb_1001x800_top_down_several_chunks", makeBmp(bmpFields(1001, -800), rgbLarge),
+         loaded(1001, 800, 24, turnedBottomUp(exchanged(rgbLarge, 1001, 800), 3004, 800))},
+        {"rgb_2048x1536_top_down_in_slices", makeBmp(bmpFields(2048, -1536, 24, 0), rgbSliced),
+         loaded(2048, 1536, 24, turnedBottomUp(exchanged(rgbSliced, 2048, 1536), 6144, 1536))},
+        {"grey_4096x2100_top_down_in_slices", makeBmp(bmpFields(4096, -2100, 8), greySliced),
+         loaded(4096, 2100, 8, turnedBottomUp(greySliced, 4096, 2100))},
+        {"grey_1x32767_top_down", makeBmp(bmpFields(1, -32767, 8, 0), greyTall),
+         loaded(1, 32767, 8, turnedBottomUp(greyTall, 4, 32767))},
+        {"grey_1x32768_top_down", makeBmp(bmpFields(1, -32768, 8, 0), greyTooTall),
+         refusedData(1, -32768, 8)},
     };
 }
 
@@ -265,15 +283,41 @@ TEST(Load, BmpSuite)
         BitmapImage record{};
         EXPECT_EQ(loadBitmap(path.c_str(), &record), entry.code);
         if (entry.code == LOAD_OK && record.bitsPerPixel == 8) {
-            // Index bytes exactly as stored, from the data offset on.
+            // Index bytes exactly as stored, from the data offset on, the
+            // rows of a top-down file bottom-up.
             const std::vector<uint8_t> file = readBytes(path);
-            const uint32_t offset = parseBitmapHeader(file.data()).dataOffset;
-            const size_t rows = bmpStride(record.width, 8) * size_t(std::abs(record.height));
-            ASSERT_GE(file.size(), offset + rows);
-            EXPECT_EQ(0, memcmp(record.pixels, file.data() + offset, rows));
+            const BitmapHeader header = parseBitmapHeader(file.data());
+            const int64_t stride = int64_t(bmpStride(record.width, 8));
+            const size_t rows = size_t(stride) * size_t(record.height);
+            ASSERT_GT(record.height, 0);
+            ASSERT_GE(file.size(), header.dataOffset + rows);
+            std::vector<uint8_t> stored(file.begin() + header.dataOffset,
+                                        file.begin() + long(header.dataOffset + rows));
+            if (header.height < 0)
+                stored = turnedBottomUp(stored, stride, record.height);
+            EXPECT_EQ(0, memcmp(record.pixels, stored.data(), rows));
         }
         releaseBitmapPixels(&record);
     }
+}
+
+// The suite's top-down picture is its bottom-up pal8.bmp stored the other
+// way up: both give the same record, byte for byte.
+TEST(Load, BmpSuiteTopDownGivesTheBottomUpRecord)
+{
+    const std::string suite = RAVELINTH_TEST_DATA "/bmpsuite/g/";
+    BitmapImage bottomUp{};
+    BitmapImage topDown{};
+    ASSERT_EQ(loadBitmap((suite + "pal8.bmp").c_str(), &bottomUp), LOAD_OK);
+    ASSERT_EQ(loadBitmap((suite + "pal8topdown.bmp").c_str(), &topDown), LOAD_OK);
+    EXPECT_EQ(recordProblem(BitmapImage{},
+                            loaded(bottomUp.width, bottomUp.height, 8,
+                                   std::vector<uint8_t>(bottomUp.pixels,
+                                                        bottomUp.pixels + drawnBytes(bottomUp))),
+                            topDown),
+              "");
+    releaseBitmapPixels(&bottomUp);
+    releaseBitmapPixels(&topDown);
 }
 
 }  // namespace

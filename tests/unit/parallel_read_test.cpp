@@ -1,8 +1,12 @@
 // The parallel read: byte for byte what the sequential read gives, for any
-// worker count and row layout; a short file fails with every worker ended;
-// pipes keep the sequential path; workers follow the CPUs this process may use.
+// worker count and row layout; rows reversed on workers as one by one; a
+// short file fails with every worker ended; pipes keep the sequential path;
+// workers follow the CPUs this process may use.
+#include "exchanged_rows.h"
 #include "parallel_read.h"
 #include "read_pixels.h"
+#include "read_workers.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -26,21 +30,6 @@ namespace {
 // that forgot the offset reads the wrong bytes.
 const int64_t dataOffset = 54;
 
-std::string tempPath(const char *name)
-{
-    const char *base = getenv("TMPDIR");
-    return std::string(base && *base ? base : "/tmp") + "/ravelinth-" + std::to_string(getpid()) +
-           "-" + name;
-}
-
-std::vector<uint8_t> patterned(size_t count)
-{
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i)
-        data[i] = uint8_t(i * 31 + 7 + (i >> 9));
-    return data;
-}
-
 // A file of dataOffset header bytes followed by data; removed at the end.
 struct DataFile {
     std::string path;
@@ -53,12 +42,6 @@ struct DataFile {
     }
     ~DataFile() { std::filesystem::remove(path); }
 };
-
-PixelRows rowsOf(int64_t width, int64_t height, bool bgr)
-{
-    const int64_t stride = (width * (bgr ? 3 : 1) + 3) / 4 * 4;
-    return {width, height, stride, bgr};
-}
 
 // The buffer as the sequential read leaves it; empty when it fails.
 std::vector<uint8_t> readSequentially(const std::string &path, int64_t size, const PixelRows &rows,
@@ -148,6 +131,24 @@ TEST(ParallelRead, GivesTheSequentialResultByteForByte)
     EXPECT_EQ(cases, 2 * 16 * 6 * 2 * 2 * 5);
 }
 
+// A top-down file's rows turned bottom-up: the plain row-by-row reversal for
+// any worker count, rows odd or even, fewer pairs than workers, and rows
+// longer than the piece they are exchanged through.
+TEST(ParallelRead, RowsReversedOnAnyWorkerCount)
+{
+    for (int64_t stride : {4, 12, 4096, 4100, 9000})
+        for (int64_t rows : {0, 1, 2, 3, 16, 17})
+            for (int workers : {1, 2, 3, 7, 16}) {
+                SCOPED_TRACE(std::to_string(rows) + " rows of " + std::to_string(stride) +
+                             " bytes, " + std::to_string(workers) + " workers");
+                // Bytes past the rows, as a larger size field leaves them, stay.
+                std::vector<uint8_t> got = patterned(size_t(stride * rows + 5));
+                const std::vector<uint8_t> want = turnedBottomUp(got, stride, rows);
+                reverseRowsParallel(got.data(), stride, rows, workers);
+                ASSERT_EQ(got, want);
+            }
+}
+
 // Slices of many of the loader's own chunks, whose ends fall anywhere in a
 // row or a pixel.
 TEST(ParallelRead, LargePictureInTheLoadersChunks)
@@ -197,8 +198,8 @@ TEST(ParallelRead, ShortFileFailsWithEveryWorkerEnded)
 }
 
 // The loader's own call: a large regular file goes through the workers, a
-// short one fails there too; a pipe, which pread cannot read, is read in
-// order and gives the same bytes.
+// short one fails there too; a pipe, which the loader finds is no regular
+// file and pread cannot read, is read in order and gives the same bytes.
 TEST(ParallelRead, LoadersReadFromFileAndPipe)
 {
     const PixelRows rows = rowsOf(2048, 1536, true);
@@ -213,7 +214,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
     std::vector<uint8_t> got(static_cast<size_t>(size));
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, true, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     EXPECT_TRUE(got == want);
 
@@ -221,7 +222,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fopen(shortFile.path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, long(dataOffset), SEEK_SET), 0);
-    EXPECT_FALSE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_FALSE(readPixelData(stream, true, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
 
     int ends[2];
@@ -239,7 +240,7 @@ TEST(ParallelRead, LoadersReadFromFileAndPipe)
     stream = fdopen(ends[0], "rb");
     ASSERT_NE(stream, nullptr);
     got.assign(size_t(size), 0);
-    EXPECT_TRUE(readPixelData(stream, dataOffset, got.data(), 0, size, rows, pixelChunk));
+    EXPECT_TRUE(readPixelData(stream, false, dataOffset, got.data(), 0, size, rows, pixelChunk));
     fclose(stream);
     writer.join();
     EXPECT_TRUE(got == want);

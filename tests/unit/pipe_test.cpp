@@ -123,4 +123,34 @@ TEST(Pipe, EndingEarlyGivesDataErrorAndNoPixels)
     }
 }
 
+// Pixel data large enough for the parallel read, which a pipe cannot serve
+// (pread fails on it): read in order all the same, a top-down picture
+// turned bottom-up as from a regular file.
+TEST(Pipe, PictureLargeEnoughForWorkersIsReadInOrder)
+{
+    const std::vector<uint8_t> data = patterned(size_t(6144) * 1536);
+    const std::vector<uint8_t> bottomUp = exchanged(data, 2048, 1536);
+    const struct {
+        const char *name;
+        int32_t height;
+        std::vector<uint8_t> pixels;
+    } runs[] = {{"bottom_up", 1536, bottomUp},
+                {"top_down", -1536, turnedBottomUp(bottomUp, 6144, 1536)}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = tempPath(run.name);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        const std::vector<uint8_t> file = makeBmp(bmpFields(2048, run.height), data);
+        const pid_t child = startFifoWriter(path, file, file.size());
+        ASSERT_GT(child, 0);
+        BitmapImage record = sentinelRecord();
+        EXPECT_EQ(loadBitmap(path.c_str(), &record), LOAD_OK);
+        EXPECT_EQ(recordProblem(sentinelRecord(), loaded(2048, 1536, 24, run.pixels), record), "");
+        releaseBitmapPixels(&record);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        remove(path.c_str());
+    }
+}
+
 }  // namespace

@@ -3,23 +3,15 @@
 #include "pixel_buffer.h"
 #include "platform_support.h"
 #include "stream_size.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string scratchPath(const char *name)
-{
-    const char *base = getenv("TMPDIR");
-    return std::string(base && *base ? base : "/tmp") + "/ravelinth-seams-" +
-           std::to_string(getpid()) + "-" + name;
-}
 
 TEST(PixelBuffer, PageAlignedAndUsableToItsEnd)
 {
@@ -55,7 +47,7 @@ TEST(StreamSize, RegularFileFromAnyOffset)
                  {"5_GiB_past_4_GiB", big, int64_t(1) << 32, big - (int64_t(1) << 32)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = scratchPath(c.name);
+        const std::string path = tempPath(c.name);
         ASSERT_TRUE(makeFileOfSize(path, c.size));
         FILE *file = fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<uint8_t> patterned(size_t count)
-{
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i)
-        data[i] = uint8_t(i * 29 + 5 + (i >> 8));
-    return data;
-}
-
 // Reads size bytes through the chunked reader from a stream holding file.
 bool readThrough(const std::vector<uint8_t> &file, int64_t size, const PixelRows &rows,
                  int64_t chunk, std::vector<uint8_t> *out)
@@ -31,12 +23,6 @@ bool readThrough(const std::vector<uint8_t> &file, int64_t size, const PixelRows
     const bool ok = readPixels(stream, out->data(), 0, size, rows, chunk);
     fclose(stream);
     return ok;
-}
-
-PixelRows rowsOf(int64_t width, int64_t height, bool bgr)
-{
-    const int64_t stride = (width * (bgr ? 3 : 1) + 3) / 4 * 4;
-    return {width, height, stride, bgr};
 }
 
 TEST(ReadPixels, AnyChunkSizeGivesTheWholeReadResult)

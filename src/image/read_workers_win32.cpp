@@ -1,6 +1,6 @@
 // The parallel read on Windows: one worker, so that the loader keeps its
 // sequential read there; the calls below only keep the shared code whole.
-#include "parallel_read.h"
+#include "read_workers.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The parallel read's threads, CPU count and positioned reads, on POSIX.
-#include "parallel_read.h"
+#include "read_workers.h"
 
 #include <pthread.h>
 #include <sched.h>

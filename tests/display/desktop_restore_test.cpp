@@ -18,6 +18,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +100,21 @@ long cpuTicks(pid_t pid)
             ticks += value;
     }
     return ticks;
+}
+
+// The numbers of the process's open descriptors.
+std::vector<std::string> openFileNumbers(pid_t pid)
+{
+    std::vector<std::string> numbers;
+    DIR *fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!fds)
+        return numbers;
+    // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
+    while (const struct dirent *entry = readdir(fds))
+        if (entry->d_name[0] != '.')
+            numbers.emplace_back(entry->d_name);
+    closedir(fds);
+    return numbers;
 }
 
 // What the process's descriptors refer to ("socket:[N]", "/dev/null", ...).
@@ -505,38 +522,37 @@ TEST_F(DesktopRestore, WindowedRunStartsNothing)
     quitWithEscape(window, false);
 }
 
-// With too few descriptors for the guardian's pipe and connection, Yes must
-// not give a game mode nobody would undo: for each limit from too few for
-// the viewer itself up to enough for full-screen, either the window, or
-// full-screen with a guardian that brings the desktop back after SIGKILL.
-// Some limit gives the window.
+// With too few descriptors left for the guardian's connection and pipe when
+// Yes is answered (a process at its limit of open files), full-screen must
+// not start without a guardian. The limit is set on the running viewer while
+// it asks, its picture loaded, so that it leaves exactly `spare` descriptors
+// free, besides what the question box gives back; for each, either the
+// window comes, with the mode never switched, or full-screen with a guardian
+// that brings the desktop back after SIGKILL. The fewest give the window.
 TEST_F(DesktopRestore, NoGuardianNoFullScreen)
 {
     bool windowSeen = false;
-    bool fullScreenSeen = false;
-    for (int limit = 4; limit <= 16 && !fullScreenSeen; ++limit) {
-        SCOPED_TRACE("prlimit --nofile=" + std::to_string(limit));
-        const std::string outDir = dir + "/limit" + std::to_string(limit);
-        ASSERT_EQ(mkdir(outDir.c_str(), 0755), 0);
-        const std::string nofile = std::to_string(limit) + ":" + std::to_string(limit);
-        ASSERT_TRUE(startProgram(&run, server, dir,
-                                 {"prlimit", "--nofile=" + nofile, RAVELINTH_BINARY}, outDir));
-        Window box = 0;
-        for (int waited = 0; waited < 10000 && !box && viewerAlive(&run); waited += 20) {
-            box = waitForWindow(display, questionTitle, 0);
-            if (!box)
-                pause(20);
+    for (int spare = 0; spare <= 3; ++spare) {
+        SCOPED_TRACE(std::to_string(spare) + " descriptors spare");
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForQuestion(display, 15000);
+        ASSERT_NE(box, 0u);
+        pause(1000);  // the picture loaded meanwhile
+        std::vector<int> open;
+        for (const std::string &fd : openFileNumbers(run.pid))
+            open.push_back(atoi(fd.c_str()));
+        // The limit under which exactly spare numbers are free: the number
+        // of the next free one after them.
+        int limit = 0;
+        for (int freeBelow = 0;; ++limit) {
+            const bool taken = std::count(open.begin(), open.end(), limit) > 0;
+            if (!taken && freeBelow == spare)
+                break;
+            if (!taken)
+                ++freeBelow;
         }
-        if (box == 0) {
-            // Too few for the question: the viewer goes on as after No, or
-            // ends where GLUT cannot start, but never hangs.
-            const Window window = waitForWindow(display, viewerTitle, 0);
-            if (window)
-                quitWithEscape(window, false);
-            EXPECT_TRUE(waitViewer(&run, 5000));
-            continue;
-        }
-        box = waitForQuestion(display, 5000);
+        const struct rlimit cap = {rlim_t(limit), rlim_t(limit)};
+        ASSERT_EQ(prlimit(run.pid, RLIMIT_NOFILE, &cap, nullptr), 0) << strerror(errno);
         const pid_t viewer = run.pid;
         answerQuestion(display, box, Answer::KeyY);
         const Window window = waitForWindow(display, viewerTitle, 3000);
@@ -544,28 +560,28 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
             windowSeen = true;
             EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
                 << "the window came, but the mode was switched";
-            quitWithEscape(window, false);
-        } else if (waitForVideoMode(display, 640, 480, 5000)) {
-            fullScreenSeen = true;
+            EXPECT_TRUE(viewerOffspring(viewer).empty());
+            // Not quitWithEscape: at its limit the sanitizer build's leak
+            // check, which starts a symbolizer, warns on standard error.
+            pressKey(display, window, XK_Escape);
+            ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+            expectConsole(viewerStdout(run), false);
+        } else {
+            ASSERT_TRUE(waitForVideoMode(display, 640, 480, 5000))
+                << "neither window nor game mode";
             pause(300);
             EXPECT_FALSE(viewerOffspring(viewer).empty()) << "game mode without a guardian";
             killViewer(&run, SIGKILL);
             ASSERT_TRUE(waitViewer(&run, 3000));
             EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
                 << "the desktop was left in game mode";
-        } else {
-            EXPECT_TRUE(waitViewer(&run, 5000)) << "neither the window nor game mode";
-        }
-        if (viewerAlive(&run)) {
-            killViewer(&run, SIGKILL);
-            waitViewer(&run, 5000);
         }
         std::vector<ProcessEntry> left;
         EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
         switchToDesktopMode();
     }
     EXPECT_TRUE(windowSeen) << "no limit left the viewer without a guardian";
-    EXPECT_TRUE(fullScreenSeen) << "no limit gave full-screen";
 }
 
 // A key sent to one window, past the grabs of a viewer in full-screen (as

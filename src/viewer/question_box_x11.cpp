@@ -1,7 +1,9 @@
 // The question on X11: a small modal dialog of our own on Xlib, with its own
 // connection that is closed again before GLUT opens the drawing surface.
 #include "alongside.h"
+#include "monitor_x11.h"
 #include "question_box.h"
+#include "window_identity_x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -194,13 +196,15 @@ void createWindow(QuestionBox *box, const char *caption)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                             StructureNotifyMask;
-    const int x = (DisplayWidth(d, screen) - box->width) / 2;
-    const int y = (DisplayHeight(d, screen) - box->height) / 2;
+    // Centred on the monitor the user is looking at, never across a seam.
+    const ScreenArea monitor = pointerMonitor(d);
+    const int x = monitor.x + (monitor.width - box->width) / 2;
+    const int y = monitor.y + (monitor.height - box->height) / 2;
     box->window = XCreateWindow(d, RootWindow(d, screen), x, y, unsigned(box->width),
                                 unsigned(box->height), 0, CopyFromParent, InputOutput,
                                 CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
-    // A dialog of fixed size, centred by us, named in both encodings.
+    // A dialog of fixed size, centred by us.
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PSize | PMinSize | PMaxSize;
@@ -211,13 +215,8 @@ void createWindow(QuestionBox *box, const char *caption)
         XSetWMNormalHints(d, box->window, hints);
         XFree(hints);
     }
-    XStoreName(d, box->window, caption);
-    XChangeProperty(d, box->window, XInternAtom(d, "_NET_WM_NAME", False),
-                    XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(caption), int(strlen(caption)));
+    describeWindow(d, box->window, caption);
     setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
-    XClassHint classHint = {const_cast<char *>("ravelinth"), const_cast<char *>("Ravelinth")};
-    XSetClassHint(d, box->window, &classHint);
     box->protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box->window, &box->deleteWindow, 1);

@@ -17,6 +17,25 @@ bool ViewerSession::available = false;
 namespace {
 
 const char *const xorgConfig = RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf";
+const char *const twoMonitorConfig = RAVELINTH_TEST_SOURCE "/display/xorg-two-monitors.conf";
+
+// Debian 12's dummy driver makes one output however wide its screen, so the
+// two monitors are RandR 1.5 monitors laid over it, as xrandr --setmonitor
+// does for a desk whose monitors the driver cannot tell apart.
+bool splitIntoTwoMonitors(const XServer &server, const std::string &dir)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {RAVELINTH_XRANDR, "--setmonitor", "LEFT", "1920/508x1080/286+0+0", "DUMMY0"},
+        {RAVELINTH_XRANDR, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"},
+    };
+    for (const auto &command : commands) {
+        ViewerRun xrandr;
+        if (!startProgram(&xrandr, server, dir, command, dir) || !waitViewer(&xrandr, 10000) ||
+            !WIFEXITED(xrandr.status) || WEXITSTATUS(xrandr.status) != 0)
+            return false;
+    }
+    return true;
+}
 
 // Windows come and go under our feet (the question closes, the viewer
 // exits); a request on one that just went is no failure of the test.
@@ -31,13 +50,19 @@ void ViewerSession::startSession(Server kind)
 {
     available = false;
     serverDir = makeTempDir();
-    if (kind == Server::Xorg) {
+    if (kind != Server::Xvfb) {
         if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg with the dummy driver needs root here; game-mode tests skipped";
+            GTEST_SKIP() << "Xorg with the dummy driver needs root here; its tests skipped";
         if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
-            GTEST_SKIP() << "the Xorg dummy driver is not installed; game-mode tests skipped";
-        ASSERT_TRUE(startXorg(&server, serverDir, xorgConfig))
+            GTEST_SKIP() << "the Xorg dummy driver is not installed; its tests skipped";
+        const bool two = kind == Server::XorgTwoMonitors;
+        if (two && !*RAVELINTH_XRANDR)
+            GTEST_SKIP() << "xrandr (x11-xserver-utils) is not installed; two monitors untried";
+        ASSERT_TRUE(startXorg(&server, serverDir, two ? twoMonitorConfig : xorgConfig))
             << "Xorg did not start; see " << serverDir << "/Xorg.log";
+        if (two) {
+            ASSERT_TRUE(splitIntoTwoMonitors(server, serverDir)) << "xrandr --setmonitor failed";
+        }
     } else {
         ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
     }

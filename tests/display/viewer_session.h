@@ -34,7 +34,9 @@ bool findButton(Display *display, Window box, int which, int *x, int *y);
 
 class ViewerSession : public ::testing::Test {
 protected:
-    enum class Server { Xvfb, Xorg };
+    // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
+    // startSession splits into two RandR monitors of 1920 x 1080 side by side.
+    enum class Server { Xvfb, Xorg, XorgTwoMonitors };
     static void startSession(Server kind);
     static void stopSession();
 
@@ -74,6 +76,12 @@ protected:
 class XorgSession : public ViewerSession {
 protected:
     static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class TwoMonitorSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::XorgTwoMonitors); }
     static void TearDownTestSuite() { stopSession(); }
 };
 

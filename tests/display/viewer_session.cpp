@@ -1,5 +1,6 @@
 #include "viewer_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
@@ -10,6 +11,7 @@ const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 const char *const questionTitle = "Start FullScreen?";
 
 XServer ViewerSession::server;
+ViewerRun ViewerSession::windowManager;
 std::string ViewerSession::serverDir;
 Display *ViewerSession::display = nullptr;
 bool ViewerSession::available = false;
@@ -37,6 +39,32 @@ bool splitIntoTwoMonitors(const XServer &server, const std::string &dir)
     return true;
 }
 
+// Starts openbox and waits until it manages the screen: the check window
+// it names on the root (_NET_SUPPORTING_WM_CHECK).
+bool startOpenbox(const XServer &server, const std::string &dir, Display *display,
+                  ViewerRun *windowManager)
+{
+    if (!startProgram(windowManager, server, dir, {RAVELINTH_OPENBOX, "--sm-disable"}, dir))
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int waited = 0; waited < scaledMs(10000); waited += 20) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data);
+        if (data)
+            XFree(data);
+        if (count == 1)
+            return true;
+        if (!viewerAlive(windowManager))
+            return false;
+        pause(20);
+    }
+    return false;
+}
+
 // Windows come and go under our feet (the question closes, the viewer
 // exits); a request on one that just went is no failure of the test.
 int ignoreXError(Display *, XErrorEvent *)
@@ -50,7 +78,7 @@ void ViewerSession::startSession(Server kind)
 {
     available = false;
     serverDir = makeTempDir();
-    if (kind != Server::Xvfb) {
+    if (kind == Server::Xorg || kind == Server::XorgTwoMonitors) {
         if (geteuid() != 0)
             GTEST_SKIP() << "Xorg with the dummy driver needs root here; its tests skipped";
         if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
@@ -64,16 +92,26 @@ void ViewerSession::startSession(Server kind)
             ASSERT_TRUE(splitIntoTwoMonitors(server, serverDir)) << "xrandr --setmonitor failed";
         }
     } else {
+        if (kind == Server::XvfbOpenbox && !*RAVELINTH_OPENBOX)
+            GTEST_SKIP() << "openbox is not installed; the runs under a window manager skipped";
         ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
     }
     display = XOpenDisplay(server.name.c_str());
     ASSERT_NE(display, nullptr);
     XSetErrorHandler(ignoreXError);
+    if (kind == Server::XvfbOpenbox) {
+        ASSERT_TRUE(startOpenbox(server, serverDir, display, &windowManager))
+            << "openbox did not start; see " << serverDir << "/stderr.txt";
+    }
     available = true;
 }
 
 void ViewerSession::stopSession()
 {
+    if (viewerAlive(&windowManager)) {
+        killViewer(&windowManager, SIGTERM);
+        waitViewer(&windowManager, 5000);
+    }
     if (display)
         XCloseDisplay(display);
     display = nullptr;

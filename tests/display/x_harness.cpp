@@ -274,12 +274,34 @@ Window waitForTopLevel(Display *display, int timeoutMs, Match match)
     return 0;
 }
 
+// The window of that name among window and its descendants, depth levels
+// down: under a window manager, the client inside its frame.
+Window namedWithin(Display *display, Window window, const char *title, int depth)
+{
+    if (windowName(display, window) == title)
+        return window;
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (depth > 0 && XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = namedWithin(display, children[i], title, depth - 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 }  // namespace
 
 Window waitForWindow(Display *display, const char *title, int timeoutMs)
 {
-    return waitForTopLevel(display, timeoutMs,
-                           [&](Window w) { return windowName(display, w) == title; });
+    // Three levels reach the client in every frame the display tests meet.
+    Window found = 0;
+    waitForTopLevel(display, timeoutMs, [&](Window w) {
+        found = namedWithin(display, w, title, 3);
+        return found != 0;
+    });
+    return found;
 }
 
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs)

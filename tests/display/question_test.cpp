@@ -294,6 +294,8 @@ TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
         Frame frame;
         ASSERT_TRUE(grabWindow(display, box, &frame));
         const int text = textHeight(frame);
+        if (d.dpi != 144)
+            saveScreenshot(display, box, ("question-" + std::to_string(d.dpi) + "dpi").c_str());
         if (d.dpi == 96) {
             width96 = width;
             height96 = height;

@@ -39,24 +39,26 @@ bool splitIntoTwoMonitors(const XServer &server, const std::string &dir)
     return true;
 }
 
-// Starts openbox and waits until it manages the screen: the check window
-// it names on the root (_NET_SUPPORTING_WM_CHECK).
+// Starts openbox and waits until it has finished starting: it names its
+// check window on the root (_NET_SUPPORTING_WM_CHECK) early, while a window
+// mapped before its start-up ends may be left unmanaged and unmapped; the
+// work area (_NET_WORKAREA) is set once start-up is done.
 bool startOpenbox(const XServer &server, const std::string &dir, Display *display,
                   ViewerRun *windowManager)
 {
     if (!startProgram(windowManager, server, dir, {RAVELINTH_OPENBOX, "--sm-disable"}, dir))
         return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
     for (int waited = 0; waited < scaledMs(10000); waited += 20) {
         Atom type;
         int format;
-        unsigned long count, after;
+        unsigned long count = 0, after;
         unsigned char *data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+        XGetWindowProperty(display, DefaultRootWindow(display), workArea, 0, 4, False, XA_CARDINAL,
                            &type, &format, &count, &after, &data);
         if (data)
             XFree(data);
-        if (count == 1)
+        if (count == 4)
             return true;
         if (!viewerAlive(windowManager))
             return false;

@@ -278,17 +278,22 @@ Window waitForTopLevel(Display *display, int timeoutMs, Match match)
 // down: under a window manager, the client inside its frame.
 Window namedWithin(Display *display, Window window, const char *title, int depth)
 {
-    if (windowName(display, window) == title)
-        return window;
-    Window root, parent, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (depth > 0 && XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = namedWithin(display, children[i], title, depth - 1);
+    std::vector<std::pair<Window, int>> pending = {{window, depth}};
+    while (!pending.empty()) {
+        const auto [candidate, levels] = pending.back();
+        pending.pop_back();
+        if (windowName(display, candidate) == title)
+            return candidate;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (levels > 0 && XQueryTree(display, candidate, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i)
+                pending.push_back({children[i], levels - 1});
+        }
+        if (children)
+            XFree(children);
     }
-    if (children)
-        XFree(children);
-    return found;
+    return 0;
 }
 
 }  // namespace

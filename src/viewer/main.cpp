@@ -2,9 +2,11 @@
 // the console report; then GLUT's main loop, in which the load's result is
 // taken whenever it comes.
 #include "background.h"
+#include "monitor.h"
 #include "placement.h"
 #include "process_environment.h"
 #include "viewer.h"
+#include "window_identity.h"
 
 #include <GL/freeglut.h>
 
@@ -15,6 +17,8 @@ ViewerState viewer;
 BitmapImage image;
 
 namespace {
+
+const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 
 // The load's own record, written only by the load's thread until it has
 // finished; the main thread then takes it as the shared image.
@@ -48,12 +52,12 @@ void printGlString(GLenum name)
     printf("%s\n", text ? reinterpret_cast<const char *>(text) : "(null)");
 }
 
-// The window's size for the picture, clamped to the screen; false where
+// The window's size for the picture, clamped to the monitor; false where
 // none may be asked.
-bool pictureWindowSize(int *width, int *height)
+bool pictureWindowSize(const ScreenArea &monitor, int *width, int *height)
 {
-    return fittedWindowSize(image.width, image.height, glutGet(GLUT_SCREEN_WIDTH),
-                            glutGet(GLUT_SCREEN_HEIGHT), width, height);
+    return fittedWindowSize(image.width, image.height, monitor.width, monitor.height, width,
+                            height);
 }
 
 // Every size is asked for after a failed load too, with what the record then
@@ -62,8 +66,11 @@ void fitWindowToImage()
 {
     int width = 0;
     int height = 0;
-    if (pictureWindowSize(&width, &height))
+    const ScreenArea monitor = surfaceMonitor();
+    if (pictureWindowSize(monitor, &width, &height)) {
         glutReshapeWindow(width, height);
+        keepSurfaceOn(monitor, width, height);
+    }
 }
 
 // The current surface's GL state and callbacks; a new surface (the window
@@ -122,7 +129,8 @@ void createWindow(int width, int height)
 {
     glutInitWindowSize(width, height);
     glutInitWindowPosition(100, 100);
-    glutCreateWindow("Ravelinth (Quessart Lanvel)");
+    glutCreateWindow(viewerTitle);
+    describeSurface(viewerTitle);
 }
 
 }  // namespace
@@ -131,12 +139,17 @@ void openViewerWindow()
 {
     // Made at the picture's size at once where it has arrived: resized in
     // the same turn of the loop that left game mode, its first frame was
-    // drawn into a buffer of the old size.
+    // drawn into a buffer of the old size. The monitor is the one of the
+    // game mode's surface, about to go.
+    const ScreenArea monitor = surfaceMonitor();
     int width = 350;
     int height = 350;
-    if (viewer.pictureArrived && !pictureWindowSize(&width, &height))
+    const bool fitted = viewer.pictureArrived && pictureWindowSize(monitor, &width, &height);
+    if (!fitted)
         width = height = 350;
     createWindow(width, height);
+    if (fitted)
+        keepSurfaceOn(monitor, width, height);
     prepareSurface();
 }
 
@@ -163,7 +176,9 @@ int main(int argc, char **argv)
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
     chooseScreenMode();
-    if (!viewer.fullScreen)
+    if (viewer.fullScreen)
+        describeSurface(viewerTitle);
+    else
         createWindow(350, 350);
     initViewer();
     glutMainLoop();

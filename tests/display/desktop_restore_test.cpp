@@ -555,8 +555,10 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
         ASSERT_EQ(prlimit(run.pid, RLIMIT_NOFILE, &cap, nullptr), 0) << strerror(errno);
         const pid_t viewer = run.pid;
         answerQuestion(display, box, Answer::KeyY);
+        // The game-mode surface carries the title too; the window is the
+        // one fitted to the 200 x 100 picture.
         const Window window = waitForWindow(display, viewerTitle, 3000);
-        if (window != 0) {
+        if (window != 0 && waitForSize(display, window, 200, 100, 3000)) {
             windowSeen = true;
             EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
                 << "the window came, but the mode was switched";
@@ -650,7 +652,7 @@ TEST_P(TwoViewers, DesktopModeComesBackInEveryOrder)
     ASSERT_NE(box, 0u) << "the second viewer asked nothing";
     pause(300);  // mapped and drawn, as a person would see it
     sendKey(display, box, XK_y);
-    const Window window = waitForWindow(display, viewerTitle, 5000);
+    const Window window = waitForWindow(display, viewerTitle, 5000, surface);
     ASSERT_NE(window, 0u) << "the second viewer did not take the window";
     EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "the first one's game mode went";
 

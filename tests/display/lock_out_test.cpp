@@ -298,7 +298,7 @@ TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
     ASSERT_TRUE(startProgram(&query, server, queryDir, {"xrandr", "-q"}, queryDir));
     ASSERT_TRUE(waitViewer(&query, 10000)) << "xrandr did not end";
     ASSERT_TRUE(WIFEXITED(query.status) && WEXITSTATUS(query.status) == 0) << "xrandr failed";
-    const Window window = waitForWindow(display, viewerTitle, 5000);
+    const Window window = waitForWindow(display, viewerTitle, 5000, surface);
     ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
     EXPECT_TRUE(desktopModeShown(display));
     ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
@@ -378,39 +378,6 @@ protected:
     static std::string runtimeDir;
 };
 
-// A window named title anywhere in the tree: weston's window manager puts
-// each top-level window into a frame of its own.
-Window findNamed(Display *display, const char *title)
-{
-    std::vector<Window> pending = {DefaultRootWindow(display)};
-    while (!pending.empty()) {
-        const Window under = pending.back();
-        pending.pop_back();
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, under, &root, &parent, &children, &count))
-            continue;
-        for (unsigned i = 0; i < count; ++i)
-            pending.push_back(children[i]);
-        if (children)
-            XFree(children);
-        if (under != DefaultRootWindow(display) && windowName(display, under) == title)
-            return under;
-    }
-    return 0;
-}
-
-Window waitForNamed(Display *display, const char *title, int timeoutMs)
-{
-    for (int waited = 0; waited <= scaledMs(timeoutMs); waited += 50) {
-        const Window found = findNamed(display, title);
-        if (found)
-            return found;
-        pause(50);
-    }
-    return 0;
-}
-
 ViewerRun XWaylandSession::weston;
 XServer XWaylandSession::xwayland;
 Display *XWaylandSession::onXWayland = nullptr;
@@ -421,11 +388,16 @@ TEST_F(XWaylandSession, YesGivesTheWindow)
     const TestPicture picture = patternPicture(160, 90, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     ASSERT_TRUE(startViewer(&run, xwayland, dir));
-    const Window box = waitForNamed(onXWayland, questionTitle, 15000);
+    const Window box = waitForQuestion(onXWayland, 15000);
     ASSERT_NE(box, 0u);
-    pause(300);  // drawn and focused, as a person would see it
-    answerQuestion(onXWayland, box, Answer::KeyY);
-    const Window window = waitForNamed(onXWayland, viewerTitle, 15000);
+    // weston's window manager may not yet have given the box the focus the
+    // key needs: a key that came too soon is typed again, as a person would.
+    Window window = 0;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        if (waitForWindow(onXWayland, questionTitle, 0) == box)
+            answerQuestion(onXWayland, box, Answer::KeyY);
+        window = waitForWindow(onXWayland, viewerTitle, 5000);
+    }
     ASSERT_NE(window, 0u) << "no window on XWayland after Yes";
     EXPECT_TRUE(viewerAlive(&weston)) << "weston ended";
     ASSERT_TRUE(waitForSize(onXWayland, window, picture.width, picture.height, 10000));

@@ -28,12 +28,16 @@ enum class Answer {
 
 Window waitForQuestion(Display *display, int timeoutMs);
 void answerQuestion(Display *display, Window box, Answer answer);
-// The centre of the box's Yes (0) or No (1) button, found from its pixels.
+// The centre of the box's Yes (0) or No (1) button, or of the notice's OK
+// (0), found from its pixels.
 bool findButton(Display *display, Window box, int which, int *x, int *y);
 
 class ViewerSession : public ::testing::Test {
 protected:
-    enum class Server { Xvfb, Xorg };
+    // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
+    // startSession splits into two RandR monitors of 1920 x 1080 side by side.
+    // XvfbOpenbox: Xvfb with openbox managing its windows.
+    enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox };
     // Starts the suite's server; where that kind cannot run here, skipReason
     // says why and every test of the suite skips with it.
     static void startSession(Server kind);
@@ -59,6 +63,7 @@ protected:
     void quitWithEscape(Window window, bool loadFailed);
 
     static XServer server;
+    static ViewerRun windowManager;
     static std::string serverDir;
     static Display *display;
     static std::string skipReason;
@@ -76,6 +81,18 @@ protected:
 class XorgSession : public ViewerSession {
 protected:
     static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class OpenboxSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::XvfbOpenbox); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class TwoMonitorSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::XorgTwoMonitors); }
     static void TearDownTestSuite() { stopSession(); }
 };
 

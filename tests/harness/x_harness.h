@@ -54,7 +54,8 @@ void removeTree(const std::string &dir);
 std::string readWholeFile(const std::string &path);
 
 // A top-level window whose WM_NAME is title, or 0 after timeoutMs.
-Window waitForWindow(Display *display, const char *title, int timeoutMs);
+// Any but except: the game-mode surface carries the viewer's title too.
+Window waitForWindow(Display *display, const char *title, int timeoutMs, Window except = 0);
 bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height);
 bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs);
 std::string windowName(Display *display, Window window);

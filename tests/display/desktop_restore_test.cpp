@@ -103,16 +103,16 @@ long cpuTicks(pid_t pid)
 }
 
 // The numbers of the process's open descriptors.
-std::vector<std::string> openFileNumbers(pid_t pid)
+std::vector<int> openFileNumbers(pid_t pid)
 {
-    std::vector<std::string> numbers;
+    std::vector<int> numbers;
     DIR *fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
     if (!fds)
         return numbers;
     // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
     while (const struct dirent *entry = readdir(fds))
         if (entry->d_name[0] != '.')
-            numbers.emplace_back(entry->d_name);
+            numbers.push_back(int(strtol(entry->d_name, nullptr, 10)));
     closedir(fds);
     return numbers;
 }
@@ -538,9 +538,7 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
         pause(1000);  // the picture loaded meanwhile
-        std::vector<int> open;
-        for (const std::string &fd : openFileNumbers(run.pid))
-            open.push_back(atoi(fd.c_str()));
+        const std::vector<int> open = openFileNumbers(run.pid);
         // The limit under which exactly spare numbers are free: the number
         // of the next free one after them.
         int limit = 0;

@@ -6,16 +6,20 @@ set -euo pipefail
 # librsvg2-bin's rsvg-convert renders the icon's PNGs.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libxxf86vm-dev librsvg2-bin)
-# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
-package_packages=(dpkg-dev file)
+# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies; git dates it.
+package_packages=(dpkg-dev file git)
+# What checks the package: lintian, appstream's appstreamcli for the metainfo, mandoc for the
+# manual pages.
+package_check_packages=(lintian appstream mandoc)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
 # desktop-file-utils for the desktop entry.
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
+# nsis makes the Windows installer; icoutils packs its icon and reads the exe's resources back.
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
-  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev
+  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
-  "${package_packages[@]}" "${lint_packages[@]}")
+  "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")
 # feh and nsxiv are the viewers the time to the picture is measured against;
 # libxtst-dev answers our question with a key; linux-perf profiles one run.
 bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv

@@ -64,13 +64,15 @@ for mask in 002 022; do
     fail "the package built under umask $mask in a clean folder differs from ${debs[0]}"
 done
 echo "check-package: three builds, under umask 002 and 022, byte for byte the same"
-# Lintian says it would rather not run as root, on standard error.
+# No tag at all, as for Debian's own viewers: not even the informational ones (a section
+# dh_strip would have dropped). Lintian says it would rather not run as root, on standard error.
 for deb in "${debs[0]}" "$tmp"/umask-*/ravelinth_*.deb; do
   status=0
-  lintian --pedantic --fail-on error,warning "$deb" 2>/dev/null || status=$?
-  [ "$status" -eq 0 ] || fail "lintian reports the errors or warnings above on $deb (status $status)"
+  lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2>/dev/null ||
+    status=$?
+  [ "$status" -eq 0 ] || fail "lintian reports the tags above on $deb (status $status)"
 done
-echo "check-package: lintian --pedantic reports no error or warning"
+echo "check-package: lintian --pedantic --display-info reports no tag"
 
 # What the package ships, checked by the tools that read it: the manual pages, the AppStream
 # metainfo against the tree it describes (its launchable desktop entry), the changelog.

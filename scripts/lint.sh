@@ -70,9 +70,9 @@ for page in "$build"/man/ravelinth.1 "$build"/man/ravelinth-open.1; do
   fi
 done
 
-# The launcher and the desktop entry, and the script that checks them once installed.
+# The desktop entry, and the scripts that check it and the launcher once installed.
 echo "shellcheck, desktop-file-validate"
-shellcheck -x desktop/ravelinth-open tests/install/desktop_entry_run.sh \
+shellcheck -x tests/install/desktop_entry_run.sh \
   tests/install/installed_run.sh scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
   tests/windows/check_package.sh tests/windows/check_installer.sh
 desktop-file-validate desktop/ravelinth.desktop

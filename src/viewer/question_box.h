@@ -1,4 +1,5 @@
-// The platform's modal Yes/No question, asked before any window exists.
+// The platform's modal Yes/No question, asked before any window exists, and
+// its OK-only notice.
 #ifndef RAVELINTH_QUESTION_BOX_H
 #define RAVELINTH_QUESTION_BOX_H
 
@@ -6,6 +7,11 @@
 // no font) counts as any other answer but Yes. displayName is where to show
 // it (null: the platform's default).
 bool askYesNo(const char *displayName, const char *caption, const char *text);
+
+// A notice with one OK button and a warning sign, for what the user must be
+// told where no console is seen; returns once it is dismissed (OK, Enter,
+// Escape, Space, or the window closed) or cannot be shown.
+void tellUser(const char *displayName, const char *caption, const char *text);
 
 // The same question asked beside start-up: startYesNo shows it and returns
 // at once where the platform can (else it asks and waits there), and

@@ -13,7 +13,8 @@
 
 namespace {
 
-enum { buttonYes, buttonNo, buttonCount, noButton = -1 };
+// Yes and No in the question; OK alone, in the first place, in the notice.
+enum { buttonYes, buttonNo, maxButtons, noButton = -1 };
 
 enum {
     colourBackground,
@@ -25,6 +26,8 @@ enum {
     colourEdgeActive,
     colourIcon,
     colourIconMark,
+    colourWarning,
+    colourWarningMark,
     colourCount
 };
 
@@ -46,10 +49,13 @@ struct QuestionBox {
     Atom deleteWindow;
 
     const char *text;
+    bool notice;  // one OK button and a warning sign, not a question
+    int buttonCount;
+    const char *const *labels;
     int width, height;
     Rect icon;
     int textX, textBaseline;
-    Rect buttons[buttonCount];
+    Rect buttons[maxButtons];
 
     int focus;         // the button Enter answers
     int hover;         // under the pointer
@@ -59,7 +65,8 @@ struct QuestionBox {
     bool yes;
 };
 
-const char *const buttonLabels[buttonCount] = {"Yes", "No"};
+const char *const questionLabels[] = {"Yes", "No"};
+const char *const noticeLabels[] = {"OK"};
 
 // The box's colours, in the order of the names above.
 const struct {
@@ -74,6 +81,8 @@ const struct {
     {0x00, 0x78, 0xd7},  // button edge, focused or under the pointer
     {0x1f, 0x5f, 0xc0},  // question icon
     {0xff, 0xff, 0xff},  // question mark
+    {0xf5, 0xb8, 0x00},  // warning sign
+    {0x10, 0x10, 0x10},  // exclamation mark
 };
 
 // Layout, in pixels.
@@ -84,7 +93,7 @@ const int textRightSlack = 8;       // beyond the question's end
 const int minButtonWidth = 80;      // a button, however short its label
 const int buttonLabelPadding = 36;  // beside a longer label, both sides together
 const int buttonTextPadding = 12;   // above and below a label, together
-const int buttonGap = 10;           // between Yes and No
+const int buttonGap = 10;           // between two buttons
 const int iconToButtons = 20;       // from the icon's bottom to the buttons
 const int bottomMargin = 14;        // below the buttons
 
@@ -146,22 +155,25 @@ void layoutBox(QuestionBox *box)
     box->textBaseline = box->icon.y + (box->icon.height - lineHeight) / 2 + box->font->ascent;
 
     int buttonWidth = minButtonWidth;
-    for (const char *label : buttonLabels)
+    for (int i = 0; i < box->buttonCount; ++i) {
+        const char *label = box->labels[i];
         if (textWidth(box, label) + buttonLabelPadding > buttonWidth)
             buttonWidth = textWidth(box, label) + buttonLabelPadding;
+    }
     const int buttonHeight = lineHeight + buttonTextPadding;
 
     const int textRight = box->textX + textWidth(box, box->text) + margin + textRightSlack;
-    const int buttonsRight = margin + 2 * buttonWidth + buttonGap + margin;
+    const int buttonsRight =
+        margin + box->buttonCount * (buttonWidth + buttonGap) - buttonGap + margin;
     box->width = textRight > buttonsRight ? textRight : buttonsRight;
     const int buttonY = box->icon.y + box->icon.height + iconToButtons;
     box->height = buttonY + buttonHeight + bottomMargin;
 
-    box->buttons[buttonNo] = {box->width - margin - buttonWidth, buttonY, buttonWidth,
-                              buttonHeight};
-    box->buttons[buttonYes] = {box->buttons[buttonNo].x - buttonGap - buttonWidth, buttonY,
-                               buttonWidth, buttonHeight};
-    box->focus = buttonYes;  // the default button of a Yes/No question
+    // Right-aligned, the last button at the right edge.
+    int x = box->width - margin - box->buttonCount * (buttonWidth + buttonGap) + buttonGap;
+    for (int i = 0; i < box->buttonCount; ++i, x += buttonWidth + buttonGap)
+        box->buttons[i] = {x, buttonY, buttonWidth, buttonHeight};
+    box->focus = buttonYes;  // the default: Yes in the question, OK in the notice
     box->hover = noButton;
     box->pressed = noButton;
 }
@@ -215,8 +227,28 @@ void createWindow(QuestionBox *box, const char *caption)
     XMapRaised(d, box->window);
 }
 
+// A warning triangle with its exclamation mark, for the notice.
+void drawWarningIcon(QuestionBox *box)
+{
+    Display *d = box->display;
+    const Rect &r = box->icon;
+    XPoint corners[3] = {{short(r.x + r.width / 2), short(r.y + 1)},
+                         {short(r.x + r.width - 1), short(r.y + r.height - 2)},
+                         {short(r.x), short(r.y + r.height - 2)}};
+    XSetForeground(d, box->gc, box->colours[colourWarning]);
+    XFillPolygon(d, box->window, box->gc, corners, 3, Convex, CoordModeOrigin);
+    const int cx = r.x + r.width / 2;
+    XSetForeground(d, box->gc, box->colours[colourWarningMark]);
+    XFillRectangle(d, box->window, box->gc, cx - 2, r.y + r.height / 3, 4, unsigned(r.height / 3));
+    XFillRectangle(d, box->window, box->gc, cx - 2, r.y + r.height * 3 / 4, 4, 4);
+}
+
 void drawIcon(QuestionBox *box)
 {
+    if (box->notice) {
+        drawWarningIcon(box);
+        return;
+    }
     Display *d = box->display;
     const Rect &r = box->icon;
     XSetForeground(d, box->gc, box->colours[colourIcon]);
@@ -253,7 +285,7 @@ void drawButton(QuestionBox *box, int which)
                        unsigned(r.height - 9));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
     }
-    const char *label = buttonLabels[which];
+    const char *label = box->labels[which];
     const int shift = down ? 1 : 0;
     XSetForeground(d, box->gc, box->colours[colourText]);
     XDrawString(d, box->window, box->gc, r.x + (r.width - textWidth(box, label)) / 2 + shift,
@@ -267,13 +299,13 @@ void drawBox(QuestionBox *box)
     XSetForeground(box->display, box->gc, box->colours[colourText]);
     XDrawString(box->display, box->window, box->gc, box->textX, box->textBaseline, box->text,
                 int(strlen(box->text)));
-    for (int i = 0; i < buttonCount; ++i)
+    for (int i = 0; i < box->buttonCount; ++i)
         drawButton(box, i);
 }
 
 int buttonAt(const QuestionBox *box, int x, int y)
 {
-    for (int i = 0; i < buttonCount; ++i) {
+    for (int i = 0; i < box->buttonCount; ++i) {
         const Rect &r = box->buttons[i];
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
             return i;
@@ -294,7 +326,13 @@ void onKeyRelease(QuestionBox *box, XKeyEvent *event)
     if (event->keycode != box->keyDown)
         return;
     box->keyDown = 0;
-    switch (XLookupKeysym(event, 0)) {
+    const KeySym key = XLookupKeysym(event, 0);
+    if (box->notice) {
+        if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space)
+            answer(box, false);
+        return;
+    }
+    switch (key) {
     case XK_y:
         answer(box, true);
         break;
@@ -401,19 +439,37 @@ void shutdownBox(QuestionBox *box)
     XCloseDisplay(d);
 }
 
+// Shows the box until it is answered or dismissed; the answer is in box.
+void showBox(QuestionBox *box, const char *displayName, const char *caption)
+{
+    if (initBox(box, displayName)) {
+        layoutBox(box);
+        createWindow(box, caption);
+        runBox(box);
+    }
+    shutdownBox(box);
+}
+
 }  // namespace
 
 bool askYesNo(const char *displayName, const char *caption, const char *text)
 {
     QuestionBox box{};
     box.text = text;
-    if (initBox(&box, displayName)) {
-        layoutBox(&box);
-        createWindow(&box, caption);
-        runBox(&box);
-    }
-    shutdownBox(&box);
+    box.buttonCount = 2;
+    box.labels = questionLabels;
+    showBox(&box, displayName, caption);
     return box.answered && box.yes;
+}
+
+void tellUser(const char *displayName, const char *caption, const char *text)
+{
+    QuestionBox box{};
+    box.text = text;
+    box.notice = true;
+    box.buttonCount = 1;
+    box.labels = noticeLabels;
+    showBox(&box, displayName, caption);
 }
 
 namespace {

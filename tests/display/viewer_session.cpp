@@ -145,9 +145,9 @@ Window waitForQuestion(Display *display, int timeoutMs)
 
 bool findButton(Display *display, Window box, int which, int *x, int *y)
 {
-    // The buttons are the two wide light rectangles along the bottom, Yes
-    // on the left: found on the row through their middle as runs of their
-    // edge colour.
+    // The buttons are the wide light rectangles along the bottom (Yes and
+    // No, Yes on the left; or the notice's OK alone): found on their lowest
+    // row as runs of their edge colour.
     Frame frame;
     if (!grabWindow(display, box, &frame) || frame.height < 20)
         return false;
@@ -164,7 +164,7 @@ bool findButton(Display *display, Window box, int which, int *x, int *y)
                 runStart = -1;
             }
         }
-        if (runs.size() == 2) {
+        if (!runs.empty() && runs.size() <= 2 && size_t(which) < runs.size()) {
             // Go up to the middle of the button from its lowest row.
             int top = row;
             while (top > 0 &&

@@ -28,7 +28,8 @@ enum class Answer {
 
 Window waitForQuestion(Display *display, int timeoutMs);
 void answerQuestion(Display *display, Window box, Answer answer);
-// The centre of the box's Yes (0) or No (1) button, found from its pixels.
+// The centre of the box's Yes (0) or No (1) button, or of the notice's OK
+// (0), found from its pixels.
 bool findButton(Display *display, Window box, int which, int *x, int *y);
 
 class ViewerSession : public ::testing::Test {

@@ -6,10 +6,6 @@ set -euo pipefail
 cpack=$1
 build=$2
 installer="$build/$3"
-if ! command -v makensis >/dev/null; then
-  echo "makensis is not installed (scripts/setup.sh test installs nsis): skipped"
-  exit 77
-fi
 rm -f "$installer"
 (cd "$build" && "$cpack" -G NSIS >/dev/null)
 [ -f "$installer" ] || { echo "cpack made no $installer"; exit 1; }

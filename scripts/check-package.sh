@@ -82,9 +82,9 @@ for page in ravelinth ravelinth-open; do
   mandoc -Tlint -W style "$tmp/tree/usr/share/man/man1/$page.1.gz" ||
     fail "mandoc finds the problems above in the manual page of $page"
 done
-date=$(date -u -d "@$(git log -1 --format=%ct)" +%Y-%m-%d)
+date=$(date -u -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" +%Y-%m-%d)
 zgrep -q "^\.TH RAVELINTH 1 \"$date\"" "$tmp/tree/usr/share/man/man1/ravelinth.1.gz" ||
-  fail "the manual page is not dated $date, the last commit's day"
+  fail "the manual page is not dated $date, SOURCE_DATE_EPOCH's day (the last commit's)"
 appstreamcli validate-tree --no-net "$tmp/tree" >"$tmp/appstream.log" 2>&1 ||
   { cat "$tmp/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 grep -q "<release version=\"$version\" date=\"$date\"/>" \

@@ -138,7 +138,8 @@ apt_get "${dpkg_options[@]}" install --no-install-recommends "$deb" >/dev/null
 [ -x /usr/bin/ravelinth ] || fail "/usr/bin/ravelinth is not there after installing"
 
 scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
-scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh /usr samples/image.bmp
+scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh /usr samples/image.bmp \
+  tests/data/bmpsuite/g/rgb32.bmp
 # desktop-file-utils' dpkg trigger registers the entry for its types; nothing of ours does.
 grep -q '^image/bmp=.*ravelinth\.desktop' /usr/share/applications/mimeinfo.cache ||
   fail "the desktop entry is not registered for image/bmp after installing"

@@ -3,14 +3,10 @@
 // command it registers (the window's pixels read back), and the silent uninstall, after which
 // no file and no key of it is left. The cases run in the order written: install, look, open,
 // uninstall.
-#include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
-#include "test_picture.h"
-#include "x_harness.h"
-
-#include <X11/keysym.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The titles, Wine's names of this machine's files and the X error handler, as the Windows
+// programs' other tests have them.
+#include "windows_session.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,8 +17,6 @@
 
 namespace {
 
-const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
-const char *const questionTitle = "Start FullScreen?";
 const char *const installDir = "C:\\Program Files\\Ravelinth";
 const char *const uninstallKey =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ravelinth";
@@ -30,24 +24,12 @@ const char *const progIdKey = "HKLM\\Software\\Classes\\Ravelinth.bmp";
 const char *const applicationKey = "HKLM\\Software\\Classes\\Applications\\ravelinth-open.exe";
 const char *const bmpKey = "HKLM\\Software\\Classes\\.bmp";
 
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
 // Where Wine keeps drive C: of the prefix on this machine.
-std::string unixPath(const std::string &prefix, const std::string &windowsPath)
+std::string unixPath(const std::string &prefix, const std::string &onDriveC)
 {
-    std::string path = prefix + "/drive_c" + windowsPath.substr(2);
+    std::string path = prefix + "/drive_c" + onDriveC.substr(2);
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
-}
-
-// How Wine names a file of this machine: on drive Z:, the root.
-std::string windowsPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "Z:" + path;
 }
 
 // Every file and folder under drive C:, one a line, but Wine's own temporary files.
@@ -103,9 +85,7 @@ protected:
             skipReason = "no installer given (RAVELINTH_INSTALLER): run through ctest";
             return;
         }
-        // NOLINTNEXTLINE(cert-env33-c): a fixed command of ours
-        const int found = system("command -v wine >/dev/null && command -v Xvfb >/dev/null");
-        if (found != 0) {
+        if (!commandExists("wine") || !commandExists("Xvfb")) {
             skipReason = "Wine or Xvfb is not installed (scripts/setup.sh test installs them)";
             return;
         }

@@ -39,7 +39,8 @@ if ! { printf '%s\n' "${win32_sources[@]}" |
       --extra-arg=-isystem"$mingw_gcc/include/c++/x86_64-w64-mingw32" \
       --extra-arg=-isystem/usr/x86_64-w64-mingw32/include &&
     clang-tidy -p build-windows/tests/windows/host --quiet \
-      tests/display/windows_test.cpp tests/display/randr_query.cpp; } >"$tidy_log" 2>&1; then
+      tests/display/windows_test.cpp tests/display/randr_query.cpp \
+      tests/windows/installer_test.cpp; } >"$tidy_log" 2>&1; then
   grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$tidy_log" || true
   echo "clang-tidy found the problems above" >&2
   exit 1
@@ -69,9 +70,10 @@ for page in "$build"/man/ravelinth.1 "$build"/man/ravelinth-open.1; do
   fi
 done
 
-# The launcher and the desktop entry, and the script that checks them once installed.
+# The desktop entry, and the scripts that check it and the launcher once installed.
 echo "shellcheck, desktop-file-validate"
-shellcheck -x desktop/ravelinth-open tests/install/desktop_entry_run.sh \
-  tests/install/installed_run.sh scripts/with-xvfb.sh
+shellcheck -x tests/install/desktop_entry_run.sh \
+  tests/install/installed_run.sh scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
+  tests/windows/check_package.sh tests/windows/check_installer.sh
 desktop-file-validate desktop/ravelinth.desktop
 echo "lint: clean"

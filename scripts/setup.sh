@@ -9,17 +9,21 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev fonts-dejavu-core libxrandr-dev
   libxinerama-dev)
-# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
-package_packages=(dpkg-dev file)
+# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies; git dates it.
+package_packages=(dpkg-dev file git)
+# What checks the package: lintian, appstream's appstreamcli for the metainfo, mandoc for the
+# manual pages.
+package_check_packages=(lintian appstream mandoc)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
 # desktop-file-utils for the desktop entry.
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
+# nsis makes the Windows installer; icoutils packs its icon and reads the exe's resources back.
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
-  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev
+  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
   weston xwayland
-  "${package_packages[@]}" "${lint_packages[@]}")
+  "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")
 # x11-xserver-utils' xrdb sets the density the question is tried at, x11-utils' xprop shows the
 # windows' properties; openbox is the window manager of the display tests that need one.
 # feh and nsxiv are the viewers the time to the picture is measured against;

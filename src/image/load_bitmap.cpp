@@ -1,10 +1,10 @@
 // Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
+#include "bitmap_file_check.h"
 #include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "parallel_read.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
-#include "stream_size.h"
 
 #include <GL/gl.h>
 
@@ -55,33 +55,28 @@ int loadBitmap(const char *path, BitmapImage *image)
     if (!file)
         return LOAD_ERR_OPEN;
 
-    uint8_t bytes[bitmapHeaderSize];
-    if (fread(bytes, 1, bitmapHeaderSize, file) != size_t(bitmapHeaderSize))
-        return failWith(file, LOAD_ERR_HEADER);
-    const BitmapHeader header = parseBitmapHeader(bytes);
-    const int verdict = checkBitmapHeader(header);
+    BitmapFileCheck check;
+    const int verdict = checkBitmapFile(file, &check);
     if (verdict == LOAD_ERR_HEADER)
         return failWith(file, verdict);
+    const BitmapHeader &header = check.header;
     // The rejected depth is kept: it tells what the file held.
     image->bitsPerPixel = header.bitsPerPixel;
-    if (verdict != LOAD_OK)
+    if (!check.headerAccepted)
         return failWith(file, verdict);
     // Kept on a failed data read too: the viewer still fits its window to
     // the size the file claims.
     image->width = header.width;
     image->height = header.height;
-
-    const PixelLayout layout = pixelLayout(header);
-    if (!layoutLoadable(layout, header))
-        return failWith(file, LOAD_ERR_DATA);
+    if (verdict != LOAD_OK)
+        return failWith(file, verdict);
+    const PixelLayout &layout = check.layout;
+    const uint8_t *bytes = check.bytes;
 
     int64_t fromHeader = 0;
-    const int64_t available = streamBytesFrom(file, layout.dataOffset);
-    const bool regularFile = available >= 0;
+    const bool regularFile = check.available >= 0;
     if (regularFile) {
-        // A short file is caught before the allocation, so a tiny file
-        // cannot make us reserve gigabytes.
-        if (available < layout.dataSize || fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
+        if (fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
             return failWith(file, LOAD_ERR_DATA);
     } else {
         fromHeader = skipTo(file, layout.dataOffset);

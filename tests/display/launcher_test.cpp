@@ -1,10 +1,15 @@
 // ravelinth-open on Xvfb: whatever the file's name, the viewer shows its picture; however the
 // viewer ends, the launcher ends with its status and leaves no folder behind; a file the viewer
-// could not open is refused before any window opens.
+// could not open or show is refused in plain words before any window opens, in a notice too
+// where no terminal is attached.
 #include "viewer_session.h"
 
+#include "bmp_writer.h"
+
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Were the name handed on, freeglut would take it as its option.
         NameCase{"leading_dash", "-iconic", nullptr, "", "-iconic", false, false},
         NameCase{"newlines", "two\nlines\n", nullptr, "", "two\nlines\n", false, false},
+        NameCase{"utf8_letters", "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", nullptr, "",
+                 "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", false, false},
         NameCase{"not_utf8", "caf\xe9 \xff\xfe.bmp", nullptr, "", "caf\xe9 \xff\xfe.bmp", false,
                  false},
         NameCase{"relative_from_elsewhere", "pictures/holiday.bmp", nullptr, "elsewhere",
@@ -233,18 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
-// A file the launcher can open but the viewer cannot load goes to the viewer all the same,
-// which says so in its own words.
-TEST_F(LauncherOnXvfb, HandsAnyReadableFileToTheViewer)
+// A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
+// and close would let a waiting writer start and then fail), and the viewer reads the
+// picture from it.
+TEST_F(LauncherOnXvfb, HandsAPipeToTheViewerUnread)
 {
-    ASSERT_TRUE(writeText(dir + "/notes.bmp", "not a bitmap\n"));
-    const Window window = openWindow("", {"notes.bmp"}, dir + "/notes.bmp");
+    const std::string pipe = dir + "/piped.bmp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const TestPicture picture = patternPicture(40, 30, 24);
+    const Window window = openWindow("", {"piped.bmp"}, pipe);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForSize(display, window, 350, 350, 10000));
-    expectFrameSoon(display, window, TestPicture{});
+    int writer = -1;
+    for (int waited = 0; writer < 0 && waited < scaledMs(10000); waited += 20) {
+        writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            pause(20);
+    }
+    ASSERT_GE(writer, 0) << "the viewer never opened the pipe";
+    ASSERT_EQ(fcntl(writer, F_SETFL, 0), 0);
+    const std::vector<uint8_t> bytes = pictureFile(picture);
+    EXPECT_EQ(write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(writer);
+    ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
     pressKey(display, window, XK_Escape);
     expectEnd(1);
-    expectConsole(viewerStdout(run), true);
 }
 
 enum class Ending { Escape, CloseWindow, Signal };
@@ -299,12 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"sighup", Ending::Signal, SIGHUP, 128 + SIGHUP}),
     [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
 
+enum class Made { Nothing, File, DanglingLink, Unreadable, Directory };
+
 struct RefusedCase {
     const char *name;
     std::vector<std::string> args;
-    const char *danglingLink;  // when set, args[0] is made a link to this, which is not there
-    bool unreadableFile;       // args[0] is made, readable by its owner only
-    const char *line;          // the one line on standard error
+    Made made;                   // what args[0] is made as
+    std::vector<uint8_t> bytes;  // the file's, for Made::File and Made::Unreadable
+    std::string line;            // the one line on standard error
+    bool notice;                 // also run with no terminal, where the notice must show it
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *out)
@@ -312,74 +335,307 @@ void PrintTo(const RefusedCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {};
+std::vector<uint8_t> headerOnly(uint16_t bitCount, uint32_t compression, int32_t width = 8)
+{
+    BmpFields f = bmpFields(width, 8, bitCount, 0);
+    f.compression = compression;
+    return makeBmp(f, std::vector<uint8_t>(256, 0x5a));
+}
 
-// What the viewer could not open is refused with one line and status 2, before any window
-// or folder is made. The tests run as root, who reads any file: the unreadable file is
-// tried as nobody, with a copy of the launcher in a folder nobody may enter.
+std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t cut)
+{
+    bytes.resize(bytes.size() - cut);
+    return bytes;
+}
+
+const char *const noticeCaption = "Ravelinth: cannot show the file";
+// The notice's fonts, in the order it tries them, and its colours.
+const char *const noticeFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
+                                   "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15", "fixed"};
+const uint32_t noticeBackground = 0xf0f0f0;
+const uint32_t noticeText = 0x101010;
+
+unsigned long pixelOf(Display *display, uint32_t rgb)
+{
+    XColor c;
+    c.red = uint16_t((rgb >> 16 & 0xff) * 257);
+    c.green = uint16_t((rgb >> 8 & 0xff) * 257);
+    c.blue = uint16_t((rgb & 0xff) * 257);
+    c.flags = DoRed | DoGreen | DoBlue;
+    XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &c);
+    return c.pixel;
+}
+
+// text drawn as the notice draws it, on its background, into a window of our own: the
+// pixels the notice must hold somewhere.
+bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
+{
+    XFontStruct *font = nullptr;
+    for (const char *name : noticeFonts)
+        if ((font = XLoadQueryFont(display, name)) != nullptr)
+            break;
+    if (!font)
+        return false;
+    const int width = XTextWidth(font, text.c_str(), int(text.size()));
+    const int height = font->ascent + font->descent;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = pixelOf(display, noticeBackground);
+    const Window window = XCreateWindow(
+        display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetFont(display, gc, font->fid);
+    XSetForeground(display, gc, pixelOf(display, noticeText));
+    XClearWindow(display, window);
+    XDrawString(display, window, gc, 0, font->ascent, text.c_str(), int(text.size()));
+    XSync(display, False);
+    const bool grabbed = grabWindow(display, window, rendered);
+    XFreeGC(display, gc);
+    XDestroyWindow(display, window);
+    XFreeFont(display, font);
+    XSync(display, False);
+    return grabbed;
+}
+
+// Whether part lies somewhere in whole, pixel for pixel.
+bool containsFrame(const Frame &whole, const Frame &part)
+{
+    for (int y = 0; y + part.height <= whole.height; ++y)
+        for (int x = 0; x + part.width <= whole.width; ++x) {
+            bool same = true;
+            for (int row = 0; row < part.height && same; ++row)
+                for (int col = 0; col < part.width && same; ++col)
+                    same = whole.at(x + col, y + row) == part.at(col, row);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    // Makes args[0] as the case asks and starts the launcher on the arguments, with a
+    // terminal on its standard input when asked. An unreadable file stays readable to root,
+    // who runs it as nobody, with a copy of the launcher in a folder nobody may enter.
+    void startRefused(bool terminal)
+    {
+        const RefusedCase &c = GetParam();
+        const std::string path = c.args.empty() ? std::string() : dir + "/" + c.args[0];
+        std::vector<std::string> argv;
+        switch (c.made) {
+        case Made::Nothing:
+            break;
+        case Made::File:
+            ASSERT_TRUE(writeFile(path, c.bytes));
+            break;
+        case Made::DanglingLink:
+            ASSERT_EQ(symlink("nowhere/holiday.bmp", path.c_str()), 0);
+            break;
+        case Made::Directory:
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            break;
+        case Made::Unreadable:
+            ASSERT_TRUE(writeFile(path, c.bytes));
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+            if (geteuid() == 0) {
+                ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+                const std::string copy = dir + "/ravelinth-open";
+                ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
+                ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+                argv = {"setpriv",
+                        "--reuid=nobody",
+                        "--regid=nogroup",
+                        "--clear-groups",
+                        "env",
+                        "TMPDIR=" + tmp,
+                        copy};
+            } else if (access(path.c_str(), R_OK) == 0) {
+                GTEST_SKIP() << "a mode-0000 file is readable to this user";
+            }
+            break;
+        }
+        if (argv.empty())
+            argv = {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        if (terminal) {
+            terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(terminalFd, 0);
+            ASSERT_EQ(grantpt(terminalFd), 0);
+            ASSERT_EQ(unlockpt(terminalFd), 0);
+            // The terminal on standard input only: standard error stays the file we read.
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", ptsname(terminalFd)});
+        }
+        ASSERT_TRUE(startProgram(&run, server, dir, argv, out));
+    }
+
+    // Its status 2, the one line, no output, no folder, and no viewer window.
+    void expectRefused()
+    {
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 2);
+        EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
+        EXPECT_EQ(viewerStdout(run), "");
+        EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+    }
+
+    void TearDown() override
+    {
+        if (terminalFd >= 0)
+            close(terminalFd);
+        LauncherOnXvfb::TearDown();
+    }
+
+    int terminalFd = -1;
+};
+
+// What the viewer could not show is refused with one line in plain words and status 2,
+// before any window or folder is made; at a terminal, with no notice.
 TEST_P(Refuses, WithOneLineAndNoWindow)
 {
-    const RefusedCase &c = GetParam();
-    std::vector<std::string> argv;
-    if (c.unreadableFile) {
-        ASSERT_TRUE(writePicture(dir + "/" + c.args[0], patternPicture(8, 8, 24)));
-        ASSERT_EQ(chmod((dir + "/" + c.args[0]).c_str(), 0600), 0);
-        if (geteuid() == 0) {
-            ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-            const std::string copy = dir + "/ravelinth-open";
-            ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
-            ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-            argv = {"setpriv",
-                    "--reuid=nobody",
-                    "--regid=nogroup",
-                    "--clear-groups",
-                    "env",
-                    "TMPDIR=" + tmp,
-                    copy};
-        }
-    } else if (c.danglingLink) {
-        ASSERT_EQ(symlink(c.danglingLink, (dir + "/" + c.args[0]).c_str()), 0);
-    }
-    if (argv.empty())
-        argv = {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    ASSERT_TRUE(startProgram(&run, server, dir, argv, out));
-
-    ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 2);
-    EXPECT_EQ(viewerStderr(run), std::string(c.line) + "\n");
-    EXPECT_EQ(viewerStdout(run), "");
-    EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+    startRefused(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    expectRefused();
     EXPECT_EQ(waitForOtherWindow(display, 0, 500), 0u) << "a window opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LauncherFiles, Refuses,
-    ::testing::Values(
-        RefusedCase{"missing",
-                    {"holiday.bmp"},
-                    nullptr,
-                    false,
-                    "ravelinth-open: holiday.bmp: No such file or directory"},
-        RefusedCase{"missing_with_options",
-                    {"-display", ":0"},
-                    nullptr,
-                    false,
-                    "ravelinth-open: -display: No such file or directory"},
-        RefusedCase{"dangling_link",
-                    {"gone.bmp"},
-                    "nowhere/holiday.bmp",
-                    false,
-                    "ravelinth-open: gone.bmp: No such file or directory"},
-        RefusedCase{
-            "empty_name", {""}, nullptr, false, "ravelinth-open: : No such file or directory"},
-        RefusedCase{"unreadable",
-                    {"private pic.bmp"},
-                    nullptr,
-                    true,
-                    "ravelinth-open: private pic.bmp: Permission denied"},
-        RefusedCase{"no_file", {}, nullptr, false, "usage: ravelinth-open FILE [GLUT options...]"}),
-    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+class RefusesWithNotice : public Refuses {};
+
+// Started with no terminal, as from a file manager, the launcher shows the same line in the
+// notice, found by its title and its text compared with what it drew, and ends once it is
+// dismissed.
+TEST_P(RefusesWithNotice, InTheNoticeToo)
+{
+    startRefused(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const Window box = waitForWindow(display, noticeCaption, 15000);
+    ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr: " << viewerStderr(run);
+    EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
+    EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
+    Frame drawn, expected;
+    ASSERT_TRUE(grabWindow(display, box, &drawn));
+    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
+    EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
+    EXPECT_EQ(waitForWindow(display, viewerTitle, 0), 0u) << "the viewer started";
+    answerQuestion(display, box, Answer::Enter);
+    expectRefused();
+}
+
+const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+
+const std::vector<RefusedCase> refusedCases = {
+    {"missing",
+     {"holiday.bmp"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: holiday.bmp: No such file or directory",
+     true},
+    {"missing_with_options",
+     {"-display", ":0"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: -display: No such file or directory",
+     false},
+    {"dangling_link",
+     {"gone.bmp"},
+     Made::DanglingLink,
+     {},
+     "ravelinth-open: gone.bmp: No such file or directory",
+     false},
+    {"empty_name", {""}, Made::Nothing, {}, "ravelinth-open: : No such file or directory", false},
+    {"unreadable",
+     {"private pic.bmp"},
+     Made::Unreadable,
+     pictureFile(patternPicture(8, 8, 24)),
+     "ravelinth-open: private pic.bmp: Permission denied",
+     false},
+    // A folder opens, and its read fails for everyone.
+    {"a_directory",
+     {"album.bmp"},
+     Made::Directory,
+     {},
+     "ravelinth-open: album.bmp: Is a directory",
+     false},
+    {"not_a_bmp",
+     {"notes.bmp"},
+     Made::File,
+     {'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p', '\n'},
+     "notes.bmp: not a BMP file" + std::string(shows),
+     false},
+    {"depth_32",
+     {"alpha.bmp"},
+     Made::File,
+     headerOnly(32, 0),
+     "alpha.bmp: a 32-bit BMP" + std::string(shows),
+     true},
+    // As GIMP and ImageMagick write 32-bit pictures with alpha.
+    {"bit_fields_32",
+     {"gimp.bmp"},
+     Made::File,
+     headerOnly(32, 3),
+     "gimp.bmp: a 32-bit BMP with bit fields" + std::string(shows),
+     false},
+    {"depth_4",
+     {"old.bmp"},
+     Made::File,
+     headerOnly(4, 0),
+     "old.bmp: a 4-bit BMP" + std::string(shows),
+     false},
+    {"rle8",
+     {"scan.bmp"},
+     Made::File,
+     headerOnly(8, 1),
+     "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows),
+     true},
+    {"rle4",
+     {"scan4.bmp"},
+     Made::File,
+     headerOnly(4, 2),
+     "scan4.bmp: an RLE-compressed 4-bit BMP" + std::string(shows),
+     false},
+    {"short_header",
+     {"cut.bmp"},
+     Made::File,
+     withoutTail(headerOnly(24, 0), 256 + 24),
+     "cut.bmp: a truncated BMP: the file ends inside its header",
+     false},
+    // 8 rows of 24 bytes, 56 of them missing.
+    {"truncated_data",
+     {"half.bmp"},
+     Made::File,
+     withoutTail(headerOnly(24, 0), 256 - 192 + 56),
+     "half.bmp: a truncated BMP: the file ends 56 bytes before its picture does",
+     true},
+    {"no_picture_size",
+     {"empty.bmp"},
+     Made::File,
+     headerOnly(24, 0, 0),
+     "empty.bmp: a damaged BMP: its header gives no picture size to show",
+     false},
+    {"no_file", {}, Made::Nothing, {}, "usage: ravelinth-open FILE [GLUT options...]", false},
+};
+
+std::vector<RefusedCase> noticeCases()
+{
+    std::vector<RefusedCase> cases;
+    for (const RefusedCase &c : refusedCases)
+        if (c.notice)
+            cases.push_back(c);
+    return cases;
+}
+
+std::string refusedName(const ::testing::TestParamInfo<RefusedCase> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LauncherFiles, Refuses, ::testing::ValuesIn(refusedCases), refusedName);
+INSTANTIATE_TEST_SUITE_P(LauncherFiles, RefusesWithNotice, ::testing::ValuesIn(noticeCases()),
+                         refusedName);
 
 }  // namespace

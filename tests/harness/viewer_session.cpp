@@ -252,23 +252,6 @@ bool findButton(Display *display, Window box, int which, int *x, int *y)
     return false;
 }
 
-namespace {
-
-void closeThroughWindowManager(Display *display, Window box)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = box;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, box, False, NoEventMask, &event);
-    XSync(display, False);
-}
-
-}  // namespace
-
 void answerQuestion(Display *display, Window box, Answer answer)
 {
     int x = 0, y = 0;

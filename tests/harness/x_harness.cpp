@@ -446,6 +446,19 @@ bool grabWindow(Display *display, Window window, Frame *frame)
     return true;
 }
 
+void closeThroughWindowManager(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 void pressKey(Display *display, Window window, unsigned long keysym)
 {
     keyEvent(display, window, keysym, true);

@@ -73,6 +73,8 @@ struct Frame {
 bool grabWindow(Display *display, Window window, Frame *frame);
 bool writePpm(const std::string &path, const Frame &frame);
 
+// The window manager's close: WM_DELETE_WINDOW sent to window.
+void closeThroughWindowManager(Display *display, Window window);
 // Real key events through XTest, after giving the window the focus.
 void pressKey(Display *display, Window window, unsigned long keysym);
 // The pointer and its first button through XTest, at window-relative (x, y).

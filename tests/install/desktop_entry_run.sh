@@ -2,9 +2,11 @@
 # Checks the installed desktop entry as a desktop uses it: the entry is valid, its icon is there
 # at every size, and its Exec line, with %f replaced by a picture's path as a file manager does,
 # shows that picture (the window's pixels read back and compared with the file) on the X server
-# DISPLAY names; ESC then ends it with status 1 and no temporary folder left.
-# Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh PREFIX PICTURE
-#        (PREFIX: /usr for the package)
+# DISPLAY names; ESC then ends it with status 1 and no temporary folder left. The same line on a
+# 32-bit BMP, which the viewer cannot show, opens the launcher's notice instead of a window: it
+# is dismissed with Enter, and the launcher ends with status 2 and its line on standard error.
+# Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh PREFIX PICTURE \
+#          REFUSED   (PREFIX: /usr for the package; REFUSED: an uncompressed 32-bit BMP)
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "desktop entry: no DISPLAY (run it through scripts/with-xvfb.sh)" >&2; exit 1; }
 check="desktop entry"
@@ -12,6 +14,7 @@ check="desktop entry"
 . "$(dirname "$0")/viewer_steps.sh"
 prefix=$1
 picture=$(realpath "$2")
+refused_source=$(realpath "$3")
 
 entry=$prefix/share/applications/ravelinth.desktop
 [ -f "$entry" ] || { echo "desktop entry: no $entry" >&2; exit 1; }
@@ -78,4 +81,26 @@ run_pid=
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
 grep -qF 'erreur chargement BMP' "$work/stdout" && fail "the picture did not load"
 grep -qxF 'Auteur: Lanvel Quessart' "$work/stdout" || fail "no farewell on standard output"
-echo "desktop entry: valid, icons at 16 to 256 px, '$exec_line' showed the picture, ESC, status 1"
+
+# The 32-bit picture from a file manager: no terminal on either end, so the refusal comes in
+# the notice.
+refused="$work/pictures/alpha.bmp"
+cp "$refused_source" "$refused"
+command=()
+for word in "${words[@]}"; do
+  if [ "$word" = %f ]; then command+=("$refused"); else command+=("$word"); fi
+done
+(cd "$work/home" && TMPDIR=$work/tmp exec "${command[@]}" </dev/null >../stdout 2>../stderr) &
+run_pid=$!
+notice=$(wait_for_window "$run_pid" '^Ravelinth: cannot show the file$') || fail "no notice"
+timeout 10 xdotool windowfocus --sync "$notice" || fail "could not focus the notice"
+xdotool key Return
+status=0
+wait "$run_pid" || status=$?
+run_pid=
+[ "$status" -eq 2 ] || fail "refused with status $status, not 2"
+line="$refused: a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files"
+[ "$(cat "$work/stderr")" = "$line" ] || fail "not the one line '$line' on standard error"
+[ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
+echo "desktop entry: valid, icons at 16 to 256 px, '$exec_line' showed the picture, ESC, status 1;"
+echo "desktop entry: a 32-bit BMP refused in the notice, Enter, status 2"

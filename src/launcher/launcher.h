@@ -1,0 +1,27 @@
+// ravelinth-open FILE [GLUT options...]: shows any BMP file with the viewer,
+// which reads only image.bmp of the folder it starts in. What is the same
+// everywhere is in launcher.cpp; each platform's file gives main and the
+// three steps below. Names are UTF-8 on Windows, the bytes given elsewhere.
+#ifndef RAVELINTH_LAUNCHER_H
+#define RAVELINTH_LAUNCHER_H
+
+#include <cstdio>
+
+// The launcher's whole run from its arguments; returns its exit status.
+int launch(int argc, char **argv);
+
+// Opens name for the check, without blocking: 0 and the file, or an errno
+// value. *file is null for what must not be read ahead of the viewer (a pipe
+// or a device, whose bytes are the viewer's).
+int openForCheck(const char *name, FILE **file);
+
+// The line on standard error, and the same text in a message box where no
+// one would see that line.
+void tellRefusal(const char *line);
+
+// Starts the viewer in a private folder where image.bmp stands for name,
+// with the GLUT options, waits for it and removes the folder; returns the
+// viewer's status (on POSIX 128 + the signal that ended it, as a shell says).
+int runViewer(const char *name, int optionCount, char **options);
+
+#endif

@@ -20,8 +20,6 @@
 #include <cstring>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 const char *const launcherName = "ravelinth-open";

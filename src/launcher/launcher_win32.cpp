@@ -199,7 +199,7 @@ int runViewer(const char *name, int optionCount, char **options)
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
@@ -222,10 +222,11 @@ int runViewer(const char *name, int optionCount, char **options)
 // user's files have arrives whole; the launcher works in UTF-8 from here.
 int wmain(int argc, wchar_t **argv)
 {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(narrow(argv[i], CP_UTF8));
+        arguments[static_cast<size_t>(i)] = narrow(argv[i], CP_UTF8);
     std::vector<char *> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         pointers.push_back(&argument[0]);
     pointers.push_back(nullptr);

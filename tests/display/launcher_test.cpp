@@ -386,7 +386,7 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
-    const GC gc = XCreateGC(display, window, 0, nullptr);
+    GC gc = XCreateGC(display, window, 0, nullptr);
     XSetFont(display, gc, font->fid);
     XSetForeground(display, gc, pixelOf(display, noticeText));
     XClearWindow(display, window);

@@ -521,6 +521,9 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     ASSERT_TRUE(grabWindow(display, box, &drawn));
     ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
     EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
+    if (std::string(GetParam().name) == "depth_32") {
+        ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
+    }
     EXPECT_EQ(waitForWindow(display, viewerTitle, 0), 0u) << "the viewer started";
     answerQuestion(display, box, Answer::Enter);
     expectRefused();

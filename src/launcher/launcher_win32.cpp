@@ -152,7 +152,7 @@ int openForCheck(const char *name, FILE **file)
 // From Explorer the launcher gets a console of its own, which closes with
 // it: only a console shared with another process (the one it was typed
 // in) is one the user sees.
-void tellRefusal(const char *line)
+void tellRefusal(const char *line, const char *)
 {
     const std::string text = narrow(widen(line).c_str(), CP_ACP);
     fprintf(stderr, "%s\n", text.c_str());

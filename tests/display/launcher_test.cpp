@@ -529,6 +529,24 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     expectRefused();
 }
 
+// With DISPLAY empty and the server named by the GLUT options, as in the names' table, the
+// notice opens where the viewer would have.
+TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
+{
+    BmpFields f = bmpFields(8, 8, 32, 0);
+    ASSERT_TRUE(writeFile(dir + "/alpha.bmp", makeBmp(f, std::vector<uint8_t>(256, 0))));
+    ASSERT_TRUE(startProgram(
+        &run, server, dir,
+        {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER, "alpha.bmp", "-display", server.name}, out,
+        ""));
+    const Window box = waitForWindow(display, noticeCaption, 15000);
+    ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+    answerQuestion(display, box, Answer::Enter);
+    ASSERT_TRUE(waitViewer(&run, 10000));
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+}
+
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 
 const std::vector<RefusedCase> refusedCases = {

@@ -175,9 +175,11 @@ int runViewer(const char *name, int optionCount, char **options)
     }
     folderToRemove = folder;
     const std::wstring image = folder + L"\\image.bmp";
-    // A hard link costs nothing and works on NTFS within one volume (and in
-    // Wine's prefix on Linux); a file on another volume, FAT or a network
-    // share is copied instead.
+    // A hard link where the file's volume allows it: NTFS, and the same
+    // volume as the temporary folder. A file elsewhere (another volume, FAT,
+    // a network share) is copied. Measured under Wine 8 here: a picture on
+    // the prefix's own file system (ext4) is linked, one on a tmpfs is
+    // copied; the Wine tests check the link.
     if (!CreateHardLinkW(image.c_str(), target.c_str(), nullptr) &&
         !CopyFileW(target.c_str(), image.c_str(), TRUE)) {
         fprintf(stderr, "ravelinth-open: %s: cannot link or copy it (error %lu)\n", name,

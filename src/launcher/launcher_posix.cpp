@@ -158,9 +158,14 @@ int runViewer(const char *name, int optionCount, char **options)
 {
     char target[PATH_MAX];
     char viewer[PATH_MAX];
-    if (!absolutePath(target, name) || !findViewer(viewer)) {
+    if (!absolutePath(target, name)) {
         fprintf(stderr, "%s: %s: %s\n", launcherName, name, strerror(ENAMETOOLONG));
         return 2;
+    }
+    if (!findViewer(viewer)) {
+        fprintf(stderr, "%s: cannot find the ravelinth beside it; RAVELINTH_VIEWER names one\n",
+                launcherName);
+        return 127;
     }
 
     // Blocked from here on, so that a signal cannot come between the folder

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Remakes docs/question.png, docs/viewer.png and docs/refusal.png (the launcher's notice of a
-# 32-bit BMP) from the real programs on Xvfb, with the display tests' own tooling, and the
-# icon's docs/icon-48.png and docs/icon-256.png.
+# Remakes docs/question.png and docs/viewer.png from the real program on Xvfb, the question at
+# 96 and 192 dpi (docs/question-96dpi.png, docs/question-192dpi.png), the launcher's notice of a
+# 32-bit BMP (docs/refusal.png), with the display tests' own tooling, and the icon's
+# docs/icon-48.png and docs/icon-256.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -9,17 +10,18 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)" --target display_test launcher_test
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-RAVELINTH_SCREENSHOTS=$shots build-debug/tests/display_test --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog'
+RAVELINTH_SCREENSHOTS=$shots build-debug/tests/display_test \
+  --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog:QuestionOnXvfb.ScalesWithTheScreensDensity'
 RAVELINTH_SCREENSHOTS=$shots build-debug/tests/launcher_test \
   --gtest_filter='LauncherFiles/RefusesWithNotice.InTheNoticeToo/depth_32'
 mkdir -p docs
-for name in question viewer refusal; do
+for name in question viewer question-96dpi question-192dpi refusal; do
   convert "$shots/$name.ppm" "docs/$name.png"
 done
-echo "docs/question.png, docs/viewer.png and docs/refusal.png written"
+echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi and docs/refusal.png written"
 # The icon as the build renders it, at 48 and 256 pixels.
-cmake --build build --target icons
+cmake --build build-debug --target icons
 for size in 48 256; do
-  cp "build/icons/${size}x${size}/ravelinth.png" "docs/icon-$size.png"
+  cp "build-debug/icons/${size}x${size}/ravelinth.png" "docs/icon-$size.png"
 done
 echo "docs/icon-48.png and docs/icon-256.png written"

@@ -3,9 +3,12 @@
 # Usage: scripts/setup.sh [build|package|lint|test|bench]
 set -euo pipefail
 
-# librsvg2-bin's rsvg-convert renders the icon's PNGs.
+# librsvg2-bin's rsvg-convert renders the icon's PNGs and libpng-dev reads them back into the
+# program; Xft (with fontconfig finding a font such as DejaVu) draws the question's text, RandR
+# and Xinerama tell the monitors apart.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxxf86vm-dev librsvg2-bin)
+  libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev fonts-dejavu-core libxrandr-dev
+  libxinerama-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
 package_packages=(dpkg-dev file)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
@@ -14,8 +17,10 @@ lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck des
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev
-  clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind
+  clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
   "${package_packages[@]}" "${lint_packages[@]}")
+# x11-xserver-utils' xrdb sets the density the question is tried at, x11-utils' xprop shows the
+# windows' properties; openbox is the window manager of the display tests that need one.
 # feh and nsxiv are the viewers the time to the picture is measured against;
 # libxtst-dev answers our question with a key; linux-perf profiles one run.
 bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv

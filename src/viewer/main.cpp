@@ -1,9 +1,11 @@
 // Start-up: GLUT, the drawing surface, the console report and the one load.
 #include "alongside.h"
 #include "glut_environment.h"
+#include "monitor.h"
 #include "placement.h"
 #include "screen_mode.h"
 #include "viewer.h"
+#include "window_identity.h"
 
 #include <GL/freeglut.h>
 
@@ -34,9 +36,12 @@ void fitWindowToImage()
 {
     int width = 0;
     int height = 0;
-    if (fittedWindowSize(image.width, image.height, glutGet(GLUT_SCREEN_WIDTH),
-                         glutGet(GLUT_SCREEN_HEIGHT), &width, &height))
+    const ScreenArea monitor = surfaceMonitor();
+    if (fittedWindowSize(image.width, image.height, monitor.width, monitor.height, &width,
+                         &height)) {
         glutReshapeWindow(width, height);
+        keepSurfaceOn(monitor, width, height);
+    }
 }
 
 void initViewer()
@@ -91,6 +96,7 @@ int main(int argc, char **argv)
         glutInitWindowPosition(100, 100);
         glutCreateWindow("Ravelinth (Quessart Lanvel)");
     }
+    describeSurface("Ravelinth (Quessart Lanvel)");
     initViewer();
     glutDisplayFunc(drawImage);
     glutReshapeFunc(reshapeView);

@@ -13,6 +13,21 @@
 bool fittedWindowSize(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight,
                       int *width, int *height);
 
+// A rectangle of the X screen in its pixels: a monitor, or a window.
+struct ScreenArea {
+    int x, y, width, height;
+};
+
+// Which of count areas (at least one) window overlaps the most: the monitor
+// a window shows on, or with a 1 x 1 window the one holding a point. Where
+// it overlaps none, the first.
+int mostOverlapped(const ScreenArea *areas, int count, const ScreenArea &window);
+
+// Where a window side of extent pixels at start goes to lie within an area's
+// side: moved back no more than needed, and never before the area's start
+// (a window larger than the area keeps its start there).
+int keptInside(int start, int extent, int areaStart, int areaExtent);
+
 // The right (or top) edge of the orthographic projection for a surface side
 // of size pixels: size - 1, not size, so that one unit is a little more than
 // a pixel and a raster start x lands at x * size / (size - 1). The

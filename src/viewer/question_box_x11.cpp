@@ -1,14 +1,22 @@
 // The question on X11: a small modal dialog of our own on Xlib, with its own
-// connection that is closed again before GLUT opens the drawing surface.
+// connection that is closed again before GLUT opens the drawing surface. It
+// is drawn at the screen's density, its text antialiased through Xft.
 #include "alongside.h"
+#include "monitor_x11.h"
 #include "question_box.h"
+#include "window_identity_x11.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -40,15 +48,21 @@ struct Rect {
 struct QuestionBox {
     Display *display;
     XErrorHandler previousHandler;
-    XFontStruct *font;
+    double scale;         // the screen's density over 96 dpi
+    XftFont *xftFont;     // the scalable font, or else
+    XFontStruct *font;    // a core font
+    int ascent, descent;  // of whichever font it is
     unsigned long colours[colourCount];
     int coloursAllocated;
     Window window;
     GC gc;
+    XftDraw *xftDraw;
+    XftColor xftText;
+    bool xftTextAllocated;
     Atom protocols;
     Atom deleteWindow;
 
-    const char *text;
+    const char *caption, *text;
     bool notice;  // one OK button and a warning sign, not a question
     int buttonCount;
     const char *const *labels;
@@ -85,7 +99,9 @@ const struct {
     {0x10, 0x10, 0x10},  // exclamation mark
 };
 
-// Layout, in pixels.
+// Layout, in pixels at 96 dpi; every length is scaled with the screen's
+// density.
+const int fontPixels = 14;          // the text's size
 const int margin = 16;              // around everything
 const int iconSide = 32;            // the round question icon
 const int iconToText = 14;          // from the icon to the question
@@ -96,14 +112,24 @@ const int buttonTextPadding = 12;   // above and below a label, together
 const int buttonGap = 10;           // between two buttons
 const int iconToButtons = 20;       // from the icon's bottom to the buttons
 const int bottomMargin = 14;        // below the buttons
+// Beside the title, what a window manager's title bar spends on its buttons
+// and edges (openbox: some 100 px); the box is made that much wider than its
+// title so that the title bar shows the whole title.
+const int titleBarSlack = 120;
 
-// A scalable font first, then the core fonts every X server has.
-const char *const fontNames[] = {
-    "-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
-    "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1",
-    "9x15",
-    "fixed",
-};
+// The density X programs use where Xft.dpi does not say, and the highest
+// taken from it: beyond, the box could fit no screen.
+const double defaultDpi = 96;
+const double maxDpi = 960;
+
+// The scalable font, found through fontconfig.
+const char *const xftFamily = "sans-serif";
+// Where Xft finds none: core fonts at the text's size, then the ones every X
+// server has, at their one size.
+const struct {
+    const char *family, *spacing;
+} coreFonts[] = {{"helvetica", "*"}, {"*", "p"}};
+const char *const fixedFonts[] = {"9x15", "fixed"};
 
 // X errors from a window manager race (focus on a window just unmapped) must
 // not end the program through Xlib's default handler.
@@ -130,48 +156,118 @@ bool allocateColours(QuestionBox *box)
     return true;
 }
 
+// The screen's density as X programs read it: the Xft.dpi resource, else 96.
+double screenDpi(Display *display)
+{
+    const char *resources = XResourceManagerString(display);
+    if (!resources)
+        return defaultDpi;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    double dpi = defaultDpi;
+    char *type = nullptr;
+    XrmValue value;
+    if (database && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        const double given = strtod(value.addr, nullptr);
+        if (given > 0 && given <= maxDpi)
+            dpi = given;
+    }
+    if (database)
+        XrmDestroyDatabase(database);
+    return dpi;
+}
+
+int scaled(const QuestionBox *box, int pixels)
+{
+    return int(std::lround(pixels * box->scale));
+}
+
+bool loadFont(QuestionBox *box)
+{
+    Display *d = box->display;
+    const int pixels = scaled(box, fontPixels);
+    box->xftFont = XftFontOpen(d, DefaultScreen(d), XFT_FAMILY, XftTypeString, xftFamily,
+                               XFT_PIXEL_SIZE, XftTypeDouble, double(pixels), nullptr);
+    if (box->xftFont) {
+        box->ascent = box->xftFont->ascent;
+        box->descent = box->xftFont->descent;
+        return true;
+    }
+    for (const auto &core : coreFonts) {
+        char name[96];
+        snprintf(name, sizeof name, "-*-%s-medium-r-normal--%d-*-*-*-%s-*-iso8859-1", core.family,
+                 pixels, core.spacing);
+        if ((box->font = XLoadQueryFont(d, name)) != nullptr)
+            break;
+    }
+    for (const char *name : fixedFonts)
+        if (!box->font)
+            box->font = XLoadQueryFont(d, name);
+    if (!box->font)
+        return false;
+    box->ascent = box->font->ascent;
+    box->descent = box->font->descent;
+    return true;
+}
+
 bool initBox(QuestionBox *box, const char *displayName)
 {
     box->display = XOpenDisplay(displayName);
     if (!box->display)
         return false;
     box->previousHandler = XSetErrorHandler(ignoreXError);
-    for (const char *name : fontNames)
-        if ((box->font = XLoadQueryFont(box->display, name)) != nullptr)
-            break;
-    return box->font && allocateColours(box);
+    box->scale = screenDpi(box->display) / defaultDpi;
+    return loadFont(box) && allocateColours(box);
 }
 
 int textWidth(const QuestionBox *box, const char *s)
 {
+    if (box->xftFont) {
+        XGlyphInfo extents;
+        XftTextExtentsUtf8(box->display, box->xftFont, reinterpret_cast<const FcChar8 *>(s),
+                           int(strlen(s)), &extents);
+        return extents.xOff;
+    }
     return XTextWidth(box->font, s, int(strlen(s)));
+}
+
+void drawText(QuestionBox *box, int x, int baseline, const char *s)
+{
+    if (box->xftDraw)
+        XftDrawStringUtf8(box->xftDraw, &box->xftText, box->xftFont, x, baseline,
+                          reinterpret_cast<const FcChar8 *>(s), int(strlen(s)));
+    else
+        XDrawString(box->display, box->window, box->gc, x, baseline, s, int(strlen(s)));
 }
 
 void layoutBox(QuestionBox *box)
 {
-    const int lineHeight = box->font->ascent + box->font->descent;
-    box->icon = {margin, margin, iconSide, iconSide};
-    box->textX = box->icon.x + box->icon.width + iconToText;
-    box->textBaseline = box->icon.y + (box->icon.height - lineHeight) / 2 + box->font->ascent;
+    const int lineHeight = box->ascent + box->descent;
+    const int side = scaled(box, iconSide), edge = scaled(box, margin);
+    const int gap = scaled(box, buttonGap);
+    box->icon = {edge, edge, side, side};
+    box->textX = box->icon.x + box->icon.width + scaled(box, iconToText);
+    box->textBaseline = box->icon.y + (box->icon.height - lineHeight) / 2 + box->ascent;
 
-    int buttonWidth = minButtonWidth;
+    int buttonWidth = scaled(box, minButtonWidth);
     for (int i = 0; i < box->buttonCount; ++i) {
-        const char *label = box->labels[i];
-        if (textWidth(box, label) + buttonLabelPadding > buttonWidth)
-            buttonWidth = textWidth(box, label) + buttonLabelPadding;
+        const int needed = textWidth(box, box->labels[i]) + scaled(box, buttonLabelPadding);
+        if (needed > buttonWidth)
+            buttonWidth = needed;
     }
-    const int buttonHeight = lineHeight + buttonTextPadding;
+    const int buttonHeight = lineHeight + scaled(box, buttonTextPadding);
 
-    const int textRight = box->textX + textWidth(box, box->text) + margin + textRightSlack;
-    const int buttonsRight =
-        margin + box->buttonCount * (buttonWidth + buttonGap) - buttonGap + margin;
-    box->width = textRight > buttonsRight ? textRight : buttonsRight;
-    const int buttonY = box->icon.y + box->icon.height + iconToButtons;
-    box->height = buttonY + buttonHeight + bottomMargin;
+    const int textRight =
+        box->textX + textWidth(box, box->text) + edge + scaled(box, textRightSlack);
+    const int buttonsRight = edge + box->buttonCount * (buttonWidth + gap) - gap + edge;
+    const int titleRight = textWidth(box, box->caption) + scaled(box, titleBarSlack);
+    box->width = std::max(textRight, std::max(buttonsRight, titleRight));
+    const int buttonY = box->icon.y + box->icon.height + scaled(box, iconToButtons);
+    box->height = buttonY + buttonHeight + scaled(box, bottomMargin);
 
     // Right-aligned, the last button at the right edge.
-    int x = box->width - margin - box->buttonCount * (buttonWidth + buttonGap) + buttonGap;
-    for (int i = 0; i < box->buttonCount; ++i, x += buttonWidth + buttonGap)
+    int x = box->width - edge - box->buttonCount * (buttonWidth + gap) + gap;
+    for (int i = 0; i < box->buttonCount; ++i, x += buttonWidth + gap)
         box->buttons[i] = {x, buttonY, buttonWidth, buttonHeight};
     box->focus = buttonYes;  // the default: Yes in the question, OK in the notice
     box->hover = noButton;
@@ -185,8 +281,29 @@ void setAtomProperty(QuestionBox *box, const char *property, const char *value)
                     32, PropModeReplace, reinterpret_cast<const unsigned char *>(&atom), 1);
 }
 
-void createWindow(QuestionBox *box, const char *caption)
+// Xft draws on the window through its own picture; where that cannot be
+// made, the core font's GC draws instead.
+void prepareText(QuestionBox *box)
 {
+    Display *d = box->display;
+    const int screen = DefaultScreen(d);
+    if (box->font)
+        XSetFont(d, box->gc, box->font->fid);
+    if (!box->xftFont)
+        return;
+    XRenderColor text = {uint16_t(colourTable[colourText].red * 257),
+                         uint16_t(colourTable[colourText].green * 257),
+                         uint16_t(colourTable[colourText].blue * 257), 0xffff};
+    box->xftTextAllocated = XftColorAllocValue(d, DefaultVisual(d, screen),
+                                               DefaultColormap(d, screen), &text, &box->xftText);
+    if (box->xftTextAllocated)
+        box->xftDraw =
+            XftDrawCreate(d, box->window, DefaultVisual(d, screen), DefaultColormap(d, screen));
+}
+
+void createWindow(QuestionBox *box)
+{
+    const char *caption = box->caption;
     Display *d = box->display;
     const int screen = DefaultScreen(d);
     XSetWindowAttributes attributes;
@@ -194,13 +311,15 @@ void createWindow(QuestionBox *box, const char *caption)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                             StructureNotifyMask;
-    const int x = (DisplayWidth(d, screen) - box->width) / 2;
-    const int y = (DisplayHeight(d, screen) - box->height) / 2;
+    // Centred on the monitor the user is looking at, never across a seam.
+    const ScreenArea monitor = pointerMonitor(d);
+    const int x = monitor.x + (monitor.width - box->width) / 2;
+    const int y = monitor.y + (monitor.height - box->height) / 2;
     box->window = XCreateWindow(d, RootWindow(d, screen), x, y, unsigned(box->width),
                                 unsigned(box->height), 0, CopyFromParent, InputOutput,
                                 CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
-    // A dialog of fixed size, centred by us, named in both encodings.
+    // A dialog of fixed size, centred by us.
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PSize | PMinSize | PMaxSize;
@@ -211,19 +330,14 @@ void createWindow(QuestionBox *box, const char *caption)
         XSetWMNormalHints(d, box->window, hints);
         XFree(hints);
     }
-    XStoreName(d, box->window, caption);
-    XChangeProperty(d, box->window, XInternAtom(d, "_NET_WM_NAME", False),
-                    XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(caption), int(strlen(caption)));
+    describeWindow(d, box->window, caption);
     setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
-    XClassHint classHint = {const_cast<char *>("ravelinth"), const_cast<char *>("Ravelinth")};
-    XSetClassHint(d, box->window, &classHint);
     box->protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box->window, &box->deleteWindow, 1);
 
     box->gc = XCreateGC(d, box->window, 0, nullptr);
-    XSetFont(d, box->gc, box->font->fid);
+    prepareText(box);
     XMapRaised(d, box->window);
 }
 
@@ -237,10 +351,12 @@ void drawWarningIcon(QuestionBox *box)
                          {short(r.x), short(r.y + r.height - 2)}};
     XSetForeground(d, box->gc, box->colours[colourWarning]);
     XFillPolygon(d, box->window, box->gc, corners, 3, Convex, CoordModeOrigin);
-    const int cx = r.x + r.width / 2;
+    const int cx = r.x + r.width / 2, stroke = scaled(box, 4);
     XSetForeground(d, box->gc, box->colours[colourWarningMark]);
-    XFillRectangle(d, box->window, box->gc, cx - 2, r.y + r.height / 3, 4, unsigned(r.height / 3));
-    XFillRectangle(d, box->window, box->gc, cx - 2, r.y + r.height * 3 / 4, 4, 4);
+    XFillRectangle(d, box->window, box->gc, cx - stroke / 2, r.y + r.height / 3, unsigned(stroke),
+                   unsigned(r.height / 3));
+    XFillRectangle(d, box->window, box->gc, cx - stroke / 2, r.y + r.height * 3 / 4,
+                   unsigned(stroke), unsigned(stroke));
 }
 
 void drawIcon(QuestionBox *box)
@@ -253,13 +369,17 @@ void drawIcon(QuestionBox *box)
     const Rect &r = box->icon;
     XSetForeground(d, box->gc, box->colours[colourIcon]);
     XFillArc(d, box->window, box->gc, r.x, r.y, unsigned(r.width), unsigned(r.height), 0, 360 * 64);
-    // The question mark: a hook, its stem and the dot, in white.
+    // The question mark: a hook, its stem and the dot, in white; drawn on a
+    // 32-pixel icon, scaled with it.
     const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    const auto at = [box](int pixels) { return scaled(box, pixels); };
     XSetForeground(d, box->gc, box->colours[colourIconMark]);
-    XSetLineAttributes(d, box->gc, 3, LineSolid, CapRound, JoinRound);
-    XDrawArc(d, box->window, box->gc, cx - 6, cy - 12, 12, 11, 180 * 64, -250 * 64);
-    XDrawLine(d, box->window, box->gc, cx, cy - 1, cx, cy + 3);
-    XFillRectangle(d, box->window, box->gc, cx - 2, cy + 7, 4, 4);
+    XSetLineAttributes(d, box->gc, unsigned(at(3)), LineSolid, CapRound, JoinRound);
+    XDrawArc(d, box->window, box->gc, cx - at(6), cy - at(12), unsigned(at(12)), unsigned(at(11)),
+             180 * 64, -250 * 64);
+    XDrawLine(d, box->window, box->gc, cx, cy - at(1), cx, cy + at(3));
+    XFillRectangle(d, box->window, box->gc, cx - at(2), cy + at(7), unsigned(at(4)),
+                   unsigned(at(4)));
     XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
 }
 
@@ -281,24 +401,28 @@ void drawButton(QuestionBox *box, int which)
         // The dotted focus ring inside, as on the platforms users know.
         XSetForeground(d, box->gc, box->colours[colourText]);
         XSetLineAttributes(d, box->gc, 1, LineOnOffDash, CapButt, JoinMiter);
-        XDrawRectangle(d, box->window, box->gc, r.x + 4, r.y + 4, unsigned(r.width - 9),
-                       unsigned(r.height - 9));
+        const int inset = scaled(box, 4);
+        XDrawRectangle(d, box->window, box->gc, r.x + inset, r.y + inset,
+                       unsigned(r.width - 2 * inset - 1), unsigned(r.height - 2 * inset - 1));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
     }
     const char *label = box->labels[which];
     const int shift = down ? 1 : 0;
     XSetForeground(d, box->gc, box->colours[colourText]);
-    XDrawString(d, box->window, box->gc, r.x + (r.width - textWidth(box, label)) / 2 + shift,
-                r.y + (r.height + box->font->ascent - box->font->descent) / 2 + shift, label,
-                int(strlen(label)));
+    drawText(box, r.x + (r.width - textWidth(box, label)) / 2 + shift,
+             r.y + (r.height + box->ascent - box->descent) / 2 + shift, label);
 }
 
 void drawBox(QuestionBox *box)
 {
     drawIcon(box);
+    // Antialiased text blends with what is under it: its line is cleared
+    // first, so that a redraw does not darken it.
+    XSetForeground(box->display, box->gc, box->colours[colourBackground]);
+    XFillRectangle(box->display, box->window, box->gc, box->textX, box->icon.y,
+                   unsigned(box->width - box->textX), unsigned(box->icon.height));
     XSetForeground(box->display, box->gc, box->colours[colourText]);
-    XDrawString(box->display, box->window, box->gc, box->textX, box->textBaseline, box->text,
-                int(strlen(box->text)));
+    drawText(box, box->textX, box->textBaseline, box->text);
     for (int i = 0; i < box->buttonCount; ++i)
         drawButton(box, i);
 }
@@ -425,6 +549,11 @@ void shutdownBox(QuestionBox *box)
     Display *d = box->display;
     if (!d)
         return;
+    if (box->xftDraw)
+        XftDrawDestroy(box->xftDraw);
+    if (box->xftTextAllocated)
+        XftColorFree(d, DefaultVisual(d, DefaultScreen(d)), DefaultColormap(d, DefaultScreen(d)),
+                     &box->xftText);
     if (box->gc)
         XFreeGC(d, box->gc);
     if (box->window)
@@ -434,17 +563,19 @@ void shutdownBox(QuestionBox *box)
                     0);
     if (box->font)
         XFreeFont(d, box->font);
+    if (box->xftFont)
+        XftFontClose(d, box->xftFont);
     XSync(d, False);
     XSetErrorHandler(box->previousHandler);
     XCloseDisplay(d);
 }
 
 // Shows the box until it is answered or dismissed; the answer is in box.
-void showBox(QuestionBox *box, const char *displayName, const char *caption)
+void showBox(QuestionBox *box, const char *displayName)
 {
     if (initBox(box, displayName)) {
         layoutBox(box);
-        createWindow(box, caption);
+        createWindow(box);
         runBox(box);
     }
     shutdownBox(box);
@@ -455,21 +586,23 @@ void showBox(QuestionBox *box, const char *displayName, const char *caption)
 bool askYesNo(const char *displayName, const char *caption, const char *text)
 {
     QuestionBox box{};
+    box.caption = caption;
     box.text = text;
     box.buttonCount = 2;
     box.labels = questionLabels;
-    showBox(&box, displayName, caption);
+    showBox(&box, displayName);
     return box.answered && box.yes;
 }
 
 void tellUser(const char *displayName, const char *caption, const char *text)
 {
     QuestionBox box{};
+    box.caption = caption;
     box.text = text;
     box.notice = true;
     box.buttonCount = 1;
     box.labels = noticeLabels;
-    showBox(&box, displayName, caption);
+    showBox(&box, displayName);
 }
 
 namespace {

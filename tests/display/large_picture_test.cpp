@@ -10,9 +10,9 @@ namespace {
 
 class LargePictureOnXvfb : public XvfbSession {};
 
-// The window is fitted to the screen (1280 x 1024, and it starts at
-// (100, 100), so part of it lies off the screen); the picture's lower-left
-// corner sits on the window's and its top rows and right columns are cut.
+// The window is fitted to the screen (1280 x 1024; it opens at (100, 100)
+// and is moved back onto the screen); the picture's lower-left corner sits
+// on the window's and its top rows and right columns are cut.
 TEST_F(LargePictureOnXvfb, LargerThanTheScreen)
 {
     const struct {

@@ -6,6 +6,7 @@
 
 #include "bmp_writer.h"
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dirent.h>
@@ -349,9 +350,13 @@ std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t cut)
 }
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
-// The notice's fonts, in the order it tries them, and its colours.
-const char *const noticeFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
-                                   "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15", "fixed"};
+// The notice's font at 96 dpi, the density of a server that sets no Xft.dpi: the scalable one
+// through fontconfig, else the core fonts it tries in turn; and its colours.
+const char *const noticeFamily = "sans-serif";
+const double noticePixels = 14;
+const char *const noticeCoreFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
+                                       "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15",
+                                       "fixed"};
 const uint32_t noticeBackground = 0xf0f0f0;
 const uint32_t noticeText = 0x101010;
 
@@ -370,14 +375,28 @@ unsigned long pixelOf(Display *display, uint32_t rgb)
 // pixels the notice must hold somewhere.
 bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
 {
-    XFontStruct *font = nullptr;
-    for (const char *name : noticeFonts)
-        if ((font = XLoadQueryFont(display, name)) != nullptr)
+    const int screen = DefaultScreen(display);
+    Visual *visual = DefaultVisual(display, screen);
+    const Colormap colormap = DefaultColormap(display, screen);
+    XftFont *xft = XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, noticeFamily,
+                               XFT_PIXEL_SIZE, XftTypeDouble, noticePixels, nullptr);
+    XFontStruct *core = nullptr;
+    for (const char *name : noticeCoreFonts)
+        if (!xft && (core = XLoadQueryFont(display, name)) != nullptr)
             break;
-    if (!font)
+    if (!xft && !core)
         return false;
-    const int width = XTextWidth(font, text.c_str(), int(text.size()));
-    const int height = font->ascent + font->descent;
+    const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
+    int width = 0;
+    if (xft) {
+        XGlyphInfo extents;
+        XftTextExtentsUtf8(display, xft, utf8, int(text.size()), &extents);
+        width = extents.xOff;
+    } else {
+        width = XTextWidth(core, text.c_str(), int(text.size()));
+    }
+    const int ascent = xft ? xft->ascent : core->ascent;
+    const int height = ascent + (xft ? xft->descent : core->descent);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = pixelOf(display, noticeBackground);
@@ -386,16 +405,31 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
-    GC gc = XCreateGC(display, window, 0, nullptr);
-    XSetFont(display, gc, font->fid);
-    XSetForeground(display, gc, pixelOf(display, noticeText));
     XClearWindow(display, window);
-    XDrawString(display, window, gc, 0, font->ascent, text.c_str(), int(text.size()));
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    if (xft) {
+        const XRenderColor colour = {uint16_t((noticeText >> 16 & 0xff) * 257),
+                                     uint16_t((noticeText >> 8 & 0xff) * 257),
+                                     uint16_t((noticeText & 0xff) * 257), 0xffff};
+        XftColor drawn;
+        XftColorAllocValue(display, visual, colormap, &colour, &drawn);
+        XftDraw *draw = XftDrawCreate(display, window, visual, colormap);
+        XftDrawStringUtf8(draw, &drawn, xft, 0, ascent, utf8, int(text.size()));
+        XftDrawDestroy(draw);
+        XftColorFree(display, visual, colormap, &drawn);
+    } else {
+        XSetFont(display, gc, core->fid);
+        XSetForeground(display, gc, pixelOf(display, noticeText));
+        XDrawString(display, window, gc, 0, ascent, text.c_str(), int(text.size()));
+    }
     XSync(display, False);
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
-    XFreeFont(display, font);
+    if (xft)
+        XftFontClose(display, xft);
+    else
+        XFreeFont(display, core);
     XSync(display, False);
     return grabbed;
 }

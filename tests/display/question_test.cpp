@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 namespace {
@@ -220,6 +222,91 @@ TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
     const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
     quitWithEscape(window, false);
+}
+
+// Sets the density the way a desktop session does: Xft.dpi in the
+// server's resources, through xrdb (-nocpp: without a C preprocessor xrdb
+// would silently do nothing).
+bool setDpi(const XServer &server, const std::string &dir, int dpi)
+{
+    const std::string resources = dir + "/dpi.xresources";
+    const std::string line = "Xft.dpi: " + std::to_string(dpi) + "\n";
+    if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
+        return false;
+    ViewerRun xrdb;
+    if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources}, dir))
+        return false;
+    return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
+}
+
+// The height of the question's line of text: the rows of the box's upper
+// half (above the buttons) holding dark grey pixels, the text's colour or
+// its antialiased edge; the blue question icon is not grey.
+int textHeight(const Frame &frame)
+{
+    int first = -1, last = -1;
+    for (int row = 0; row < frame.height / 2; ++row)
+        for (int col = 0; col < frame.width; ++col) {
+            const uint32_t p = frame.at(col, row);
+            const int r = int(p >> 16), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+            if (r < 0x60 && g < 0x60 && b < 0x60 && std::abs(r - b) < 0x20) {
+                if (first < 0)
+                    first = row;
+                last = row;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// At 96, 144 and 192 dpi the box, its text and its buttons grow with the
+// density, and the answer keys work at each.
+TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
+{
+    if (!*RAVELINTH_XRDB)
+        GTEST_SKIP() << "xrdb (x11-xserver-utils) is not installed; densities left untried";
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    const struct {
+        int dpi;
+        Answer answer;
+    } densities[] = {{96, Answer::KeyN}, {144, Answer::Enter}, {192, Answer::ClickNo}};
+    int width96 = 0, height96 = 0, text96 = 0;
+    for (const auto &d : densities) {
+        SCOPED_TRACE(std::to_string(d.dpi) + " dpi");
+        ASSERT_TRUE(setDpi(server, dir, d.dpi));
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForQuestion(display, 15000);
+        ASSERT_NE(box, 0u);
+        int x, y, width, height;
+        ASSERT_TRUE(windowGeometry(display, box, &x, &y, &width, &height));
+        Frame frame;
+        ASSERT_TRUE(grabWindow(display, box, &frame));
+        const int text = textHeight(frame);
+        if (d.dpi != 144) {
+            const std::string name = "question-" + std::to_string(d.dpi) + "dpi";
+            ASSERT_TRUE(saveScreenshot(display, box, name.c_str()));
+        }
+        if (d.dpi == 96) {
+            width96 = width;
+            height96 = height;
+            text96 = text;
+            // A line of a 14-pixel font, not a 2-mm speck nor a giant.
+            EXPECT_GE(text, 10);
+            EXPECT_LE(text, 20);
+        } else {
+            // Within a few pixels: each length of the layout is rounded on
+            // its own, and the font's hinting rounds its glyphs.
+            const double scale = d.dpi / 96.0;
+            EXPECT_NEAR(width, width96 * scale, 4 + width96 * scale * 0.02);
+            EXPECT_NEAR(height, height96 * scale, 4);
+            EXPECT_NEAR(text, text96 * scale, 3);
+        }
+        answerQuestion(display, box, d.answer);
+        const Window window = waitForWindow(display, viewerTitle, 15000);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(waitForSize(display, window, 40, 30, 10000));
+        quitWithEscape(window, false);
+    }
 }
 
 }  // namespace

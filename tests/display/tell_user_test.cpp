@@ -6,6 +6,8 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
@@ -19,8 +21,12 @@ protected:
     // Starts the probe and waits for its box; 0, with a failure, where none comes.
     Window showNotice()
     {
-        if (!startProgram(&run, server, dir, {RAVELINTH_TELL_USER_PROBE, noticeCaption, noticeText},
-                          dir)) {
+        // Under the sanitizer build's wrapper too, for its leak suppressions.
+        std::vector<std::string> argv = {RAVELINTH_TELL_USER_PROBE, noticeCaption, noticeText};
+        const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
+        if (wrapper && *wrapper)
+            argv.insert(argv.begin(), wrapper);
+        if (!startProgram(&run, server, dir, argv, dir)) {
             ADD_FAILURE() << "the probe did not start";
             return 0;
         }

@@ -1,5 +1,6 @@
 #include "viewer_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
@@ -10,6 +11,7 @@ const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 const char *const questionTitle = "Start FullScreen?";
 
 XServer ViewerSession::server;
+ViewerRun ViewerSession::windowManager;
 std::string ViewerSession::serverDir;
 Display *ViewerSession::display = nullptr;
 bool ViewerSession::available = false;
@@ -17,6 +19,53 @@ bool ViewerSession::available = false;
 namespace {
 
 const char *const xorgConfig = RAVELINTH_TEST_SOURCE "/display/xorg-dummy.conf";
+const char *const twoMonitorConfig = RAVELINTH_TEST_SOURCE "/display/xorg-two-monitors.conf";
+
+// Debian 12's dummy driver makes one output however wide its screen, so the
+// two monitors are RandR 1.5 monitors laid over it, as xrandr --setmonitor
+// does for a desk whose monitors the driver cannot tell apart.
+bool splitIntoTwoMonitors(const XServer &server, const std::string &dir)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {RAVELINTH_XRANDR, "--setmonitor", "LEFT", "1920/508x1080/286+0+0", "DUMMY0"},
+        {RAVELINTH_XRANDR, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"},
+    };
+    for (const auto &command : commands) {
+        ViewerRun xrandr;
+        if (!startProgram(&xrandr, server, dir, command, dir) || !waitViewer(&xrandr, 10000) ||
+            !WIFEXITED(xrandr.status) || WEXITSTATUS(xrandr.status) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Starts openbox and waits until it has finished starting: it names its
+// check window on the root (_NET_SUPPORTING_WM_CHECK) early, while a window
+// mapped before its start-up ends may be left unmanaged and unmapped; the
+// work area (_NET_WORKAREA) is set once start-up is done.
+bool startOpenbox(const XServer &server, const std::string &dir, Display *display,
+                  ViewerRun *windowManager)
+{
+    if (!startProgram(windowManager, server, dir, {RAVELINTH_OPENBOX, "--sm-disable"}, dir))
+        return false;
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    for (int waited = 0; waited < scaledMs(10000); waited += 20) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), workArea, 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data);
+        if (data)
+            XFree(data);
+        if (count == 4)
+            return true;
+        if (!viewerAlive(windowManager))
+            return false;
+        pause(20);
+    }
+    return false;
+}
 
 // Windows come and go under our feet (the question closes, the viewer
 // exits); a request on one that just went is no failure of the test.
@@ -31,24 +80,40 @@ void ViewerSession::startSession(Server kind)
 {
     available = false;
     serverDir = makeTempDir();
-    if (kind == Server::Xorg) {
+    if (kind == Server::Xorg || kind == Server::XorgTwoMonitors) {
         if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg with the dummy driver needs root here; game-mode tests skipped";
+            GTEST_SKIP() << "Xorg with the dummy driver needs root here; its tests skipped";
         if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
-            GTEST_SKIP() << "the Xorg dummy driver is not installed; game-mode tests skipped";
-        ASSERT_TRUE(startXorg(&server, serverDir, xorgConfig))
+            GTEST_SKIP() << "the Xorg dummy driver is not installed; its tests skipped";
+        const bool two = kind == Server::XorgTwoMonitors;
+        if (two && !*RAVELINTH_XRANDR)
+            GTEST_SKIP() << "xrandr (x11-xserver-utils) is not installed; two monitors untried";
+        ASSERT_TRUE(startXorg(&server, serverDir, two ? twoMonitorConfig : xorgConfig))
             << "Xorg did not start; see " << serverDir << "/Xorg.log";
+        if (two) {
+            ASSERT_TRUE(splitIntoTwoMonitors(server, serverDir)) << "xrandr --setmonitor failed";
+        }
     } else {
+        if (kind == Server::XvfbOpenbox && !*RAVELINTH_OPENBOX)
+            GTEST_SKIP() << "openbox is not installed; the runs under a window manager skipped";
         ASSERT_TRUE(startXvfb(&server, serverDir)) << "Xvfb did not start";
     }
     display = XOpenDisplay(server.name.c_str());
     ASSERT_NE(display, nullptr);
     XSetErrorHandler(ignoreXError);
+    if (kind == Server::XvfbOpenbox) {
+        ASSERT_TRUE(startOpenbox(server, serverDir, display, &windowManager))
+            << "openbox did not start; see " << serverDir << "/stderr.txt";
+    }
     available = true;
 }
 
 void ViewerSession::stopSession()
 {
+    if (viewerAlive(&windowManager)) {
+        killViewer(&windowManager, SIGTERM);
+        waitViewer(&windowManager, 5000);
+    }
     if (display)
         XCloseDisplay(display);
     display = nullptr;

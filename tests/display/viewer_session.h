@@ -34,7 +34,10 @@ bool findButton(Display *display, Window box, int which, int *x, int *y);
 
 class ViewerSession : public ::testing::Test {
 protected:
-    enum class Server { Xvfb, Xorg };
+    // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
+    // startSession splits into two RandR monitors of 1920 x 1080 side by side.
+    // XvfbOpenbox: Xvfb with openbox managing its windows.
+    enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox };
     static void startSession(Server kind);
     static void stopSession();
 
@@ -57,6 +60,7 @@ protected:
     void quitWithEscape(Window window, bool loadFailed);
 
     static XServer server;
+    static ViewerRun windowManager;
     static std::string serverDir;
     static Display *display;
     static bool available;
@@ -74,6 +78,18 @@ protected:
 class XorgSession : public ViewerSession {
 protected:
     static void SetUpTestSuite() { startSession(Server::Xorg); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class OpenboxSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::XvfbOpenbox); }
+    static void TearDownTestSuite() { stopSession(); }
+};
+
+class TwoMonitorSession : public ViewerSession {
+protected:
+    static void SetUpTestSuite() { startSession(Server::XorgTwoMonitors); }
     static void TearDownTestSuite() { stopSession(); }
 };
 

@@ -274,12 +274,39 @@ Window waitForTopLevel(Display *display, int timeoutMs, Match match)
     return 0;
 }
 
+// The window of that name among window and its descendants, depth levels
+// down: under a window manager, the client inside its frame.
+Window namedWithin(Display *display, Window window, const char *title, int depth)
+{
+    std::vector<std::pair<Window, int>> pending = {{window, depth}};
+    while (!pending.empty()) {
+        const auto [candidate, levels] = pending.back();
+        pending.pop_back();
+        if (windowName(display, candidate) == title)
+            return candidate;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (levels > 0 && XQueryTree(display, candidate, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i)
+                pending.push_back({children[i], levels - 1});
+        }
+        if (children)
+            XFree(children);
+    }
+    return 0;
+}
+
 }  // namespace
 
 Window waitForWindow(Display *display, const char *title, int timeoutMs)
 {
-    return waitForTopLevel(display, timeoutMs,
-                           [&](Window w) { return windowName(display, w) == title; });
+    // Three levels reach the client in every frame the display tests meet.
+    Window found = 0;
+    waitForTopLevel(display, timeoutMs, [&](Window w) {
+        found = namedWithin(display, w, title, 3);
+        return found != 0;
+    });
+    return found;
 }
 
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs)

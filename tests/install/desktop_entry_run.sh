@@ -48,6 +48,14 @@ run_pid=$!
 
 window=$(answer_no "$run_pid") || fail "$window"
 
+# Offered by file managers only, never as a menu launch that shows nothing; and tied by its
+# StartupWMClass to the class the window carries, so that a dock groups the two.
+grep -qx 'NoDisplay=true' "$entry" || fail "the entry has no NoDisplay=true: menus offer it"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "the entry has no StartupWMClass"
+xprop -id "$window" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+  fail "the window's WM_CLASS is not $wm_class: $(xprop -id "$window" WM_CLASS)"
+
 # The window takes the picture's size once it is loaded, and then shows it pixel for pixel.
 size=$(identify -format '%wx%h' "$picture")
 matched=

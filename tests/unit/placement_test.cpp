@@ -102,3 +102,54 @@ TEST(Placement, FittedWindowSize)
 }
 
 }  // namespace
+
+namespace {
+
+// Two 1920 x 1080 monitors side by side, and one above the right one's
+// right half, as RandR or Xinerama list them.
+const ScreenArea monitors[] = {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {2880, -1080, 960, 1080}};
+
+TEST(Placement, TheMonitorAWindowOrPointIsOnTheMost)
+{
+    const struct {
+        const char *what;
+        ScreenArea window;
+        int count, monitor;
+    } cases[] = {
+        {"GLUT's start at (100, 100)", {100, 100, 350, 350}, 3, 0},
+        {"on the second", {2000, 500, 350, 350}, 3, 1},
+        {"across the seam, more on the second", {1800, 100, 350, 350}, 3, 1},
+        {"across the seam, more on the first", {1700, 100, 350, 350}, 3, 0},
+        {"the pointer, a 1 x 1 window, on the seam's right", {1920, 540, 1, 1}, 3, 1},
+        {"the pointer on the first's last column", {1919, 540, 1, 1}, 3, 0},
+        {"above, on the third", {3000, -500, 10, 10}, 3, 2},
+        {"off every monitor: the first", {-500, -500, 100, 100}, 3, 0},
+        {"a single monitor", {5000, 5000, 10, 10}, 1, 0},
+        {"larger than all: the largest share", {-100, -2000, 5000, 5000}, 3, 0},
+        {"at X's far corner, no overflow", {32767, 32767, 65535, 65535}, 3, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mostOverlapped(monitors, c.count, c.window), c.monitor) << c.what;
+}
+
+TEST(Placement, KeptInsideMovesBackOnlyAsFarAsNeeded)
+{
+    const struct {
+        const char *what;
+        int start, extent, areaStart, areaExtent, kept;
+    } cases[] = {
+        {"fits where it is", 100, 350, 0, 1920, 100},
+        {"ends on the edge", 1570, 350, 0, 1920, 1570},
+        {"one pixel over", 1571, 350, 0, 1920, 1570},
+        {"as wide as the monitor", 100, 1920, 0, 1920, 0},
+        {"wider than the monitor: its start", 100, 2500, 0, 1920, 0},
+        {"before the monitor: moved to its start", -40, 350, 0, 1920, 0},
+        {"on the second monitor", 3000, 1000, 1920, 1920, 2840},
+        {"a monitor above the screen's origin", -1000, 800, -1080, 1080, -1000},
+        {"far values, no overflow", 2147483000, 2000, 2147482000, 1000, 2147482000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(keptInside(c.start, c.extent, c.areaStart, c.areaExtent), c.kept) << c.what;
+}
+
+}  // namespace

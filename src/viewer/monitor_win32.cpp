@@ -1,0 +1,11 @@
+// On Windows the fit keeps to the whole screen, as GLUT reports it.
+#include "monitor.h"
+
+#include <GL/freeglut.h>
+
+ScreenArea surfaceMonitor()
+{
+    return {0, 0, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
+}
+
+void keepSurfaceOn(const ScreenArea &, int, int) {}

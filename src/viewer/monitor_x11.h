@@ -1,0 +1,13 @@
+// The monitors of an X screen, for any connection.
+#ifndef RAVELINTH_MONITOR_X11_H
+#define RAVELINTH_MONITOR_X11_H
+
+#include "placement.h"
+
+#include <X11/Xlib.h>
+
+// The monitor holding the pointer (the whole screen where the server tells
+// of no monitors).
+ScreenArea pointerMonitor(Display *display);
+
+#endif

@@ -27,6 +27,15 @@
 #error "RAVELINTH_LAUNCHER must name the launcher under test, beside the viewer"
 #endif
 
+// For the sanitizer build's leak check of this program: fontconfig (2.14) loses a block of its
+// parse state when Xft first loads its configuration, as renderNoticeText makes it do here
+// (lsan.supp says the same for the programs under test). Read only under LeakSanitizer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 const char *const launcherPrefix = "ravelinth-open.";
@@ -72,6 +81,16 @@ bool writeText(const std::string &path, const std::string &text)
     return fclose(file) == 0 && written;
 }
 
+// The launcher as the tests start it: under the checker's wrapper when the display tests have
+// one, so that the sanitizer build's launcher gets the same leak suppressions as its viewer.
+std::vector<std::string> launcherCommand(const std::string &launcher)
+{
+    const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
+    if (wrapper && *wrapper)
+        return {wrapper, launcher};
+    return {launcher};
+}
+
 class LauncherOnXvfb : public ViewerSession {
 protected:
     static void SetUpTestSuite() { startSession(Server::Xvfb); }
@@ -95,8 +114,8 @@ protected:
         ViewerSession::TearDown();
     }
 
-    // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and through
-    // the checker's wrapper when the display tests have one.
+    // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
+    // through the checker's wrapper when the display tests have one, as the launcher is.
     void startLauncher(const std::string &cwd, const std::vector<std::string> &args,
                        const char *displayVariable = nullptr)
     {
@@ -109,7 +128,8 @@ protected:
             ASSERT_EQ(chmod(script.c_str(), 0755), 0);
             argv.push_back("RAVELINTH_VIEWER=" + script);
         }
-        argv.emplace_back(RAVELINTH_LAUNCHER);
+        const std::vector<std::string> launcher = launcherCommand(RAVELINTH_LAUNCHER);
+        argv.insert(argv.end(), launcher.begin(), launcher.end());
         argv.insert(argv.end(), args.begin(), args.end());
         ASSERT_TRUE(startProgram(&run, server, dir + "/" + cwd, argv, out, displayVariable));
     }
@@ -459,6 +479,7 @@ protected:
         const RefusedCase &c = GetParam();
         const std::string path = c.args.empty() ? std::string() : dir + "/" + c.args[0];
         std::vector<std::string> argv;
+        std::string launcher = RAVELINTH_LAUNCHER;
         switch (c.made) {
         case Made::Nothing:
             break;
@@ -479,20 +500,16 @@ protected:
                 const std::string copy = dir + "/ravelinth-open";
                 ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
                 ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-                argv = {"setpriv",
-                        "--reuid=nobody",
-                        "--regid=nogroup",
-                        "--clear-groups",
-                        "env",
-                        "TMPDIR=" + tmp,
-                        copy};
+                argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+                launcher = copy;
             } else if (access(path.c_str(), R_OK) == 0) {
                 GTEST_SKIP() << "a mode-0000 file is readable to this user";
             }
             break;
         }
-        if (argv.empty())
-            argv = {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER};
+        argv.insert(argv.end(), {"env", "TMPDIR=" + tmp});
+        const std::vector<std::string> command = launcherCommand(launcher);
+        argv.insert(argv.end(), command.begin(), command.end());
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         if (terminal) {
             terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
@@ -569,10 +586,8 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
 {
     BmpFields f = bmpFields(8, 8, 32, 0);
     ASSERT_TRUE(writeFile(dir + "/alpha.bmp", makeBmp(f, std::vector<uint8_t>(256, 0))));
-    ASSERT_TRUE(startProgram(
-        &run, server, dir,
-        {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER, "alpha.bmp", "-display", server.name}, out,
-        ""));
+    startLauncher("", {"alpha.bmp", "-display", server.name}, "");
+    ASSERT_FALSE(HasFatalFailure());
     const Window box = waitForWindow(display, noticeCaption, 15000);
     ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
     answerQuestion(display, box, Answer::Enter);

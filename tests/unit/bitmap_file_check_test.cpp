@@ -22,6 +22,7 @@ std::vector<std::string> bmpFilesIn(const std::string &folder)
     DIR *d = opendir(folder.c_str());
     if (!d)
         return paths;
+    // cppcheck-suppress readdirCalled ; one thread reads the folder, and readdir_r is deprecated
     while (const struct dirent *e = readdir(d)) {
         const std::string name = e->d_name;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)

@@ -38,9 +38,11 @@ scripts/format.sh --check
 echo "== The Debian package: build, install, run, find the manual page, remove"
 scripts/check-package.sh
 
-echo "== The release build's hardening: its viewer (release preset), then the packaged one"
+echo "== The release build's hardening: its programs (release preset), then the packaged ones"
 ctest --preset release
 packaged=$(mktemp)
 trap 'rm -f "$packaged"' EXIT
-dpkg-deb --fsys-tarfile build-release/ravelinth_*.deb | tar -xO ./usr/bin/ravelinth >"$packaged"
-tests/check_hardening.sh "$packaged"
+for program in ravelinth ravelinth-open; do
+  dpkg-deb --fsys-tarfile build-release/ravelinth_*.deb | tar -xO "./usr/bin/$program" >"$packaged"
+  tests/check_hardening.sh "$packaged"
+done

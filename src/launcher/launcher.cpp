@@ -92,6 +92,16 @@ bool explainRefusal(FILE *file, const char *name, char *line)
     }
 }
 
+// The display the GLUT options name, where the viewer would have opened:
+// the notice goes there too. Null when they name none.
+const char *displayOption(int optionCount, char **options)
+{
+    for (int i = 0; i + 1 < optionCount; ++i)
+        if (strcmp(options[i], "-display") == 0)
+            return options[i + 1];
+    return nullptr;
+}
+
 }  // namespace
 
 int launch(int argc, char **argv)
@@ -106,14 +116,14 @@ int launch(int argc, char **argv)
     const int openError = openForCheck(name, &file);
     if (openError != 0) {
         snprintf(line, sizeof line, "%s: %s: %s", launcherName, name, strerror(openError));
-        tellRefusal(line);
+        tellRefusal(line, displayOption(argc - 2, argv + 2));
         return 2;
     }
     if (file) {
         const bool refused = explainRefusal(file, name, line);
         fclose(file);
         if (refused) {
-            tellRefusal(line);
+            tellRefusal(line, displayOption(argc - 2, argv + 2));
             return 2;
         }
     }

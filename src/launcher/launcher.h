@@ -16,8 +16,9 @@ int launch(int argc, char **argv);
 int openForCheck(const char *name, FILE **file);
 
 // The line on standard error, and the same text in a message box where no
-// one would see that line.
-void tellRefusal(const char *line);
+// one would see that line, on displayName where the platform has displays
+// (null: the default one).
+void tellRefusal(const char *line, const char *displayName);
 
 // Starts the viewer in a private folder where image.bmp stands for name,
 // with the GLUT options, waits for it and removes the folder; returns the

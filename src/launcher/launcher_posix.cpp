@@ -20,8 +20,6 @@
 #include <cstring>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 const char *const launcherName = "ravelinth-open";
@@ -148,21 +146,26 @@ int openForCheck(const char *name, FILE **file)
 // With a terminal on either end the user is at it (and sees the line, or
 // chose where it goes); with neither, as from a file manager, the line goes
 // to a log at best, and the box says it instead.
-void tellRefusal(const char *line)
+void tellRefusal(const char *line, const char *displayName)
 {
     fprintf(stderr, "%s\n", line);
     fflush(stderr);
     if (!isatty(STDIN_FILENO) && !isatty(STDERR_FILENO))
-        tellUser(nullptr, noticeCaption, line);
+        tellUser(displayName, noticeCaption, line);
 }
 
 int runViewer(const char *name, int optionCount, char **options)
 {
     char target[PATH_MAX];
     char viewer[PATH_MAX];
-    if (!absolutePath(target, name) || !findViewer(viewer)) {
+    if (!absolutePath(target, name)) {
         fprintf(stderr, "%s: %s: %s\n", launcherName, name, strerror(ENAMETOOLONG));
         return 2;
+    }
+    if (!findViewer(viewer)) {
+        fprintf(stderr, "%s: cannot find the ravelinth beside it; RAVELINTH_VIEWER names one\n",
+                launcherName);
+        return 127;
     }
 
     // Blocked from here on, so that a signal cannot come between the folder

@@ -152,7 +152,7 @@ int openForCheck(const char *name, FILE **file)
 // From Explorer the launcher gets a console of its own, which closes with
 // it: only a console shared with another process (the one it was typed
 // in) is one the user sees.
-void tellRefusal(const char *line)
+void tellRefusal(const char *line, const char *)
 {
     const std::string text = narrow(widen(line).c_str(), CP_ACP);
     fprintf(stderr, "%s\n", text.c_str());
@@ -175,9 +175,11 @@ int runViewer(const char *name, int optionCount, char **options)
     }
     folderToRemove = folder;
     const std::wstring image = folder + L"\\image.bmp";
-    // A hard link costs nothing and works on NTFS within one volume (and in
-    // Wine's prefix on Linux); a file on another volume, FAT or a network
-    // share is copied instead.
+    // A hard link where the file's volume allows it: NTFS, and the same
+    // volume as the temporary folder. A file elsewhere (another volume, FAT,
+    // a network share) is copied. Measured under Wine 8 here: a picture on
+    // the prefix's own file system (ext4) is linked, one on a tmpfs is
+    // copied; the Wine tests check the link.
     if (!CreateHardLinkW(image.c_str(), target.c_str(), nullptr) &&
         !CopyFileW(target.c_str(), image.c_str(), TRUE)) {
         fprintf(stderr, "ravelinth-open: %s: cannot link or copy it (error %lu)\n", name,
@@ -199,7 +201,7 @@ int runViewer(const char *name, int optionCount, char **options)
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
@@ -222,10 +224,11 @@ int runViewer(const char *name, int optionCount, char **options)
 // user's files have arrives whole; the launcher works in UTF-8 from here.
 int wmain(int argc, wchar_t **argv)
 {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(narrow(argv[i], CP_UTF8));
+        arguments[static_cast<size_t>(i)] = narrow(argv[i], CP_UTF8);
     std::vector<char *> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         pointers.push_back(&argument[0]);
     pointers.push_back(nullptr);

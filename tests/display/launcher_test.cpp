@@ -6,6 +6,7 @@
 
 #include "bmp_writer.h"
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dirent.h>
@@ -25,6 +26,15 @@
 #ifndef RAVELINTH_LAUNCHER
 #error "RAVELINTH_LAUNCHER must name the launcher under test, beside the viewer"
 #endif
+
+// For the sanitizer build's leak check of this program: fontconfig (2.14) loses a block of its
+// parse state when Xft first loads its configuration, as renderNoticeText makes it do here
+// (lsan.supp says the same for the programs under test). Read only under LeakSanitizer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -71,6 +81,16 @@ bool writeText(const std::string &path, const std::string &text)
     return fclose(file) == 0 && written;
 }
 
+// The launcher as the tests start it: under the checker's wrapper when the display tests have
+// one, so that the sanitizer build's launcher gets the same leak suppressions as its viewer.
+std::vector<std::string> launcherCommand(const std::string &launcher)
+{
+    const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
+    if (wrapper && *wrapper)
+        return {wrapper, launcher};
+    return {launcher};
+}
+
 class LauncherOnXvfb : public ViewerSession {
 protected:
     static void SetUpTestSuite() { startSession(Server::Xvfb); }
@@ -94,8 +114,8 @@ protected:
         ViewerSession::TearDown();
     }
 
-    // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and through
-    // the checker's wrapper when the display tests have one.
+    // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
+    // through the checker's wrapper when the display tests have one, as the launcher is.
     void startLauncher(const std::string &cwd, const std::vector<std::string> &args,
                        const char *displayVariable = nullptr)
     {
@@ -108,7 +128,8 @@ protected:
             ASSERT_EQ(chmod(script.c_str(), 0755), 0);
             argv.push_back("RAVELINTH_VIEWER=" + script);
         }
-        argv.emplace_back(RAVELINTH_LAUNCHER);
+        const std::vector<std::string> launcher = launcherCommand(RAVELINTH_LAUNCHER);
+        argv.insert(argv.end(), launcher.begin(), launcher.end());
         argv.insert(argv.end(), args.begin(), args.end());
         ASSERT_TRUE(startProgram(&run, server, dir + "/" + cwd, argv, out, displayVariable));
     }
@@ -349,9 +370,13 @@ std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t cut)
 }
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
-// The notice's fonts, in the order it tries them, and its colours.
-const char *const noticeFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
-                                   "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15", "fixed"};
+// The notice's font at 96 dpi, the density of a server that sets no Xft.dpi: the scalable one
+// through fontconfig, else the core fonts it tries in turn; and its colours.
+const char *const noticeFamily = "sans-serif";
+const double noticePixels = 14;
+const char *const noticeCoreFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
+                                       "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15",
+                                       "fixed"};
 const uint32_t noticeBackground = 0xf0f0f0;
 const uint32_t noticeText = 0x101010;
 
@@ -370,14 +395,28 @@ unsigned long pixelOf(Display *display, uint32_t rgb)
 // pixels the notice must hold somewhere.
 bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
 {
-    XFontStruct *font = nullptr;
-    for (const char *name : noticeFonts)
-        if ((font = XLoadQueryFont(display, name)) != nullptr)
+    const int screen = DefaultScreen(display);
+    Visual *visual = DefaultVisual(display, screen);
+    const Colormap colormap = DefaultColormap(display, screen);
+    XftFont *xft = XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, noticeFamily,
+                               XFT_PIXEL_SIZE, XftTypeDouble, noticePixels, nullptr);
+    XFontStruct *core = nullptr;
+    for (const char *name : noticeCoreFonts)
+        if (!xft && (core = XLoadQueryFont(display, name)) != nullptr)
             break;
-    if (!font)
+    if (!xft && !core)
         return false;
-    const int width = XTextWidth(font, text.c_str(), int(text.size()));
-    const int height = font->ascent + font->descent;
+    const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
+    int width = 0;
+    if (xft) {
+        XGlyphInfo extents;
+        XftTextExtentsUtf8(display, xft, utf8, int(text.size()), &extents);
+        width = extents.xOff;
+    } else {
+        width = XTextWidth(core, text.c_str(), int(text.size()));
+    }
+    const int ascent = xft ? xft->ascent : core->ascent;
+    const int height = ascent + (xft ? xft->descent : core->descent);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = pixelOf(display, noticeBackground);
@@ -386,16 +425,31 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
-    const GC gc = XCreateGC(display, window, 0, nullptr);
-    XSetFont(display, gc, font->fid);
-    XSetForeground(display, gc, pixelOf(display, noticeText));
     XClearWindow(display, window);
-    XDrawString(display, window, gc, 0, font->ascent, text.c_str(), int(text.size()));
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    if (xft) {
+        const XRenderColor colour = {uint16_t((noticeText >> 16 & 0xff) * 257),
+                                     uint16_t((noticeText >> 8 & 0xff) * 257),
+                                     uint16_t((noticeText & 0xff) * 257), 0xffff};
+        XftColor drawn;
+        XftColorAllocValue(display, visual, colormap, &colour, &drawn);
+        XftDraw *draw = XftDrawCreate(display, window, visual, colormap);
+        XftDrawStringUtf8(draw, &drawn, xft, 0, ascent, utf8, int(text.size()));
+        XftDrawDestroy(draw);
+        XftColorFree(display, visual, colormap, &drawn);
+    } else {
+        XSetFont(display, gc, core->fid);
+        XSetForeground(display, gc, pixelOf(display, noticeText));
+        XDrawString(display, window, gc, 0, ascent, text.c_str(), int(text.size()));
+    }
     XSync(display, False);
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
-    XFreeFont(display, font);
+    if (xft)
+        XftFontClose(display, xft);
+    else
+        XFreeFont(display, core);
     XSync(display, False);
     return grabbed;
 }
@@ -425,6 +479,7 @@ protected:
         const RefusedCase &c = GetParam();
         const std::string path = c.args.empty() ? std::string() : dir + "/" + c.args[0];
         std::vector<std::string> argv;
+        std::string launcher = RAVELINTH_LAUNCHER;
         switch (c.made) {
         case Made::Nothing:
             break;
@@ -445,20 +500,16 @@ protected:
                 const std::string copy = dir + "/ravelinth-open";
                 ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
                 ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-                argv = {"setpriv",
-                        "--reuid=nobody",
-                        "--regid=nogroup",
-                        "--clear-groups",
-                        "env",
-                        "TMPDIR=" + tmp,
-                        copy};
+                argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+                launcher = copy;
             } else if (access(path.c_str(), R_OK) == 0) {
                 GTEST_SKIP() << "a mode-0000 file is readable to this user";
             }
             break;
         }
-        if (argv.empty())
-            argv = {"env", "TMPDIR=" + tmp, RAVELINTH_LAUNCHER};
+        argv.insert(argv.end(), {"env", "TMPDIR=" + tmp});
+        const std::vector<std::string> command = launcherCommand(launcher);
+        argv.insert(argv.end(), command.begin(), command.end());
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         if (terminal) {
             terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
@@ -521,9 +572,28 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     ASSERT_TRUE(grabWindow(display, box, &drawn));
     ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
     EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
+    if (std::string(GetParam().name) == "depth_32") {
+        ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
+    }
     EXPECT_EQ(waitForWindow(display, viewerTitle, 0), 0u) << "the viewer started";
     answerQuestion(display, box, Answer::Enter);
     expectRefused();
+}
+
+// With DISPLAY empty and the server named by the GLUT options, as in the names' table, the
+// notice opens where the viewer would have.
+TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
+{
+    BmpFields f = bmpFields(8, 8, 32, 0);
+    ASSERT_TRUE(writeFile(dir + "/alpha.bmp", makeBmp(f, std::vector<uint8_t>(256, 0))));
+    startLauncher("", {"alpha.bmp", "-display", server.name}, "");
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = waitForWindow(display, noticeCaption, 15000);
+    ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+    answerQuestion(display, box, Answer::Enter);
+    ASSERT_TRUE(waitViewer(&run, 10000));
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
 }
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";

@@ -92,18 +92,6 @@ std::vector<Atom> atomProperty(Display *display, Window window, const char *name
     return atoms;
 }
 
-// Saves a frame when RAVELINTH_SCREENSHOTS names a folder (the README's
-// pictures are made this way, by scripts/screenshots.sh).
-void saveScreenshot(Display *display, Window window, const char *name)
-{
-    const char *folder = getenv("RAVELINTH_SCREENSHOTS");
-    if (!folder || !*folder)
-        return;
-    Frame frame;
-    ASSERT_TRUE(grabWindow(display, window, &frame));
-    ASSERT_TRUE(writePpm(std::string(folder) + "/" + name + ".ppm", frame));
-}
-
 // A fixed-size dialog, centred, named in both encodings, that a window
 // manager can close.
 TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
@@ -137,14 +125,14 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     EXPECT_EQ(hints.max_height, height);
     // Wide enough for the whole sentence in any of the fonts it may use.
     EXPECT_GT(width, 300);
-    saveScreenshot(display, box, "question");
+    ASSERT_TRUE(saveScreenshot(display, box, "question"));
 
     answerQuestion(display, box, Answer::KeyN);
     const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, 401, 301, 10000));  // the bundled sample
     pause(300);
-    saveScreenshot(display, window, "viewer");
+    ASSERT_TRUE(saveScreenshot(display, window, "viewer"));
     quitWithEscape(window, false);
 }
 
@@ -294,8 +282,10 @@ TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
         Frame frame;
         ASSERT_TRUE(grabWindow(display, box, &frame));
         const int text = textHeight(frame);
-        if (d.dpi != 144)
-            saveScreenshot(display, box, ("question-" + std::to_string(d.dpi) + "dpi").c_str());
+        if (d.dpi != 144) {
+            const std::string name = "question-" + std::to_string(d.dpi) + "dpi";
+            ASSERT_TRUE(saveScreenshot(display, box, name.c_str()));
+        }
         if (d.dpi == 96) {
             width96 = width;
             height96 = height;

@@ -60,23 +60,6 @@ protected:
         ASSERT_TRUE(startProgram(&run, server, dir, argv, dir));
     }
 
-    // Sends key to the window with the title until it goes: Wine gives a new window the
-    // focus a little after mapping it, and drops keys sent before that.
-    void pressUntilGone(const char *title, unsigned long key)
-    {
-        const Window window = waitForWindow(display, title, 60000);
-        ASSERT_NE(window, 0u) << "no window titled " << title << "; stderr: " << viewerStderr(run);
-        for (int tries = 0; tries < 20; ++tries) {
-            pressKey(display, window, key);
-            for (int waited = 0; waited < 500; waited += 50) {
-                if (waitForWindow(display, title, 0) == 0)
-                    return;
-                pause(50);
-            }
-        }
-        FAIL() << "the window titled " << title << " did not take the key";
-    }
-
     // The launcher on file, the question answered No: while the viewer runs, one folder
     // holding image.bmp, a hard link to the picture (Wine's prefix shares this machine's
     // file system); the window showing the picture.

@@ -109,24 +109,31 @@ protected:
         stopSession();
     }
 
-    // Starts ravelinth.exe in the test's folder and answers the question
-    // with a key. The first start in a fresh prefix takes a few seconds.
-    void startAndAnswer(unsigned long key)
+    // Sends key to the window with the title (a message box) until it goes,
+    // 60 s at most for it to come: the first start in a fresh prefix takes
+    // a few seconds. A box takes keys once Wine has given it the focus; a
+    // key sent before that is lost.
+    void pressUntilGone(const char *title, unsigned long key)
     {
-        ASSERT_TRUE(startViewer(&run, server, dir));
-        const Window box = waitForWindow(display, questionTitle, 60000);
-        ASSERT_NE(box, 0u) << "no window titled " << questionTitle;
-        // The box takes keys once Wine has given it the focus; a key sent
-        // before that is lost, so it is sent again until the box goes.
+        const Window box = waitForWindow(display, title, 60000);
+        ASSERT_NE(box, 0u) << "no window titled " << title << "; stderr: " << viewerStderr(run);
         for (int tries = 0; tries < 20; ++tries) {
             pressKey(display, box, key);
             for (int waited = 0; waited < 500; waited += 50) {
-                if (waitForWindow(display, questionTitle, 0) == 0)
+                if (waitForWindow(display, title, 0) == 0)
                     return;
                 pause(50);
             }
         }
-        FAIL() << "the question did not take the key";
+        FAIL() << "the window titled " << title << " did not take the key";
+    }
+
+    // Starts ravelinth.exe in the test's folder and answers the question
+    // with a key.
+    void startAndAnswer(unsigned long key)
+    {
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        pressUntilGone(questionTitle, key);
     }
 
     // ESC: exit status 1, the Linux viewer's console text with Windows line

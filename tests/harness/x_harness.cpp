@@ -465,6 +465,16 @@ void pressKey(Display *display, Window window, unsigned long keysym)
     keyEvent(display, window, keysym, false);
 }
 
+bool saveScreenshot(Display *display, Window window, const char *name)
+{
+    const char *folder = getenv("RAVELINTH_SCREENSHOTS");
+    if (!folder || !*folder)
+        return true;
+    Frame frame;
+    return grabWindow(display, window, &frame) &&
+           writePpm(std::string(folder) + "/" + name + ".ppm", frame);
+}
+
 bool writePpm(const std::string &path, const Frame &frame)
 {
     FILE *file = fopen(path.c_str(), "wb");

@@ -72,6 +72,9 @@ struct Frame {
 };
 bool grabWindow(Display *display, Window window, Frame *frame);
 bool writePpm(const std::string &path, const Frame &frame);
+// Saves window as NAME.ppm when RAVELINTH_SCREENSHOTS names a folder (the
+// README's pictures are made this way, by scripts/screenshots.sh).
+bool saveScreenshot(Display *display, Window window, const char *name);
 
 // The window manager's close: WM_DELETE_WINDOW sent to window.
 void closeThroughWindowManager(Display *display, Window window);

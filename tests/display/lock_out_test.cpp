@@ -174,15 +174,7 @@ TEST_F(XvfbSession, CloseWorksWhileTheLoadWaits)
     const Window window = launch(Answer::KeyN);
     ASSERT_NE(window, 0u);
     pause(300);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
+    closeThroughWindowManager(display, window);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on the window's close";
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 0);

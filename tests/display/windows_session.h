@@ -32,6 +32,13 @@ const char *const gameModeTitle = "FREEGLUT";
 const int screenWidth = 1280;
 const int screenHeight = 1024;
 
+// For fixtures of their own on the harness (the installer's): windows come
+// and go under our feet, and a request on one that just went is no failure.
+inline int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 inline bool commandExists(const char *name)
 {
     const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
@@ -187,7 +194,7 @@ protected:
     }
 
     // Whether this suite's start ended any wineserver, which its end does again.
-    static bool wineStarted;
+    inline static bool wineStarted = false;
 };
 
 #endif

@@ -607,7 +607,10 @@ enum class Ending { FirstEscape, SecondEscape, FirstKilled, SecondKilled };
 
 struct TwoViewerCase {
     const char *name;
-    Ending first, second;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    Ending first;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    Ending second;
 };
 
 void PrintTo(const TwoViewerCase &c, std::ostream *out)

@@ -3,9 +3,6 @@
 // (compared with the Linux viewer's, line by line), the exit and full-screen.
 #include "windows_session.h"
 
-// Asks RandR for the screen's configuration (randr_query.cpp).
-void queryRandrScreen(Display *display);
-
 namespace {
 
 class ShowsPicture : public WindowsViewer, public ::testing::WithParamInterface<ShownCase> {};

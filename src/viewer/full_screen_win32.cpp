@@ -1,5 +1,6 @@
-// On Windows the system gives a full-screen program the keyboard and the
-// mode, and nothing takes them away behind its back.
+// The checks are X11's (other clients' grabs, XWayland, a mode reset by
+// another client's RandR query); full-screen on Windows is left as it was:
+// always tried where GLUT finds the mode, and taken as shown once entered.
 #include "full_screen.h"
 
 bool fullScreenCanStart(const char *)

@@ -627,7 +627,9 @@ protected:
             waitViewer(&other, 5000);
         }
         DesktopRestore::TearDown();
-        switchToDesktopMode();
+        // Skipped where no server could start (not root): nothing to restore.
+        if (display)
+            switchToDesktopMode();
     }
     ViewerRun other;
 };

@@ -2,8 +2,11 @@
 #include "background.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -35,6 +38,23 @@ bool validHandle(int handle)
     return handle >= 0 && handle < used;
 }
 
+// exit() on the main thread (freeglut's when glutInit cannot open its
+// display, ESC while a pipe keeps the load waiting) runs the libraries'
+// destructors while work may still run inside them: libX11's frees the lock
+// the question's XOpenDisplay then takes, and the process crashes instead
+// of ending (about 1 run in 200 with no display). Once the program's own
+// exit handlers have run and its output is flushed, a process with work
+// still running ends without them. Only standard output is flushed: the
+// load's own stream may be locked by its read of a stalled pipe.
+void endWithoutDestructors(int status, void *)
+{
+    for (int i = 0; i < used; ++i)
+        if (tasks[i].running && !tasks[i].finished.load(std::memory_order_acquire)) {
+            fflush(stdout);
+            _exit(status);
+        }
+}
+
 }  // namespace
 
 int startInBackground(void (*work)(void *), void *context)
@@ -43,6 +63,8 @@ int startInBackground(void (*work)(void *), void *context)
         work(context);
         return -1;
     }
+    if (used == 0)
+        on_exit(endWithoutDestructors, nullptr);
     Task &task = tasks[used];
     task.work = work;
     task.context = context;

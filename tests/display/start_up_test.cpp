@@ -31,4 +31,21 @@ TEST_F(StartUpOnXvfb, NoDisplayEndsAsGlutEndsIt)
     }
 }
 
+// The same, again and again: the question's thread may still be opening its
+// connection when glutInit gives up and ends the process, which must end as
+// GLUT ends it, not by a crash (it did, about once in 200 runs).
+TEST_F(StartUpOnXvfb, NoDisplayNeverCrashes)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 64, 24)));
+    int crashed = 0;
+    const int runs = 400;
+    for (int i = 0; i < runs; ++i) {
+        ASSERT_TRUE(startViewer(&run, server, dir, {}, ":31999"));
+        ASSERT_TRUE(waitViewer(&run, scaledMs(10000))) << "the viewer did not end";
+        if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 1)
+            ++crashed;
+    }
+    EXPECT_EQ(crashed, 0) << crashed << " of " << runs << " runs did not end with GLUT's status";
+}
+
 }  // namespace

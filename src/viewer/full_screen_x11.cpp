@@ -1,6 +1,7 @@
-// Full-screen's preconditions on X11, checked on a connection of our own
-// that is kept to watch the mode afterwards. freeglut (as Debian builds it)
-// switches modes through XF86VidMode only, so that is what is watched.
+// Full-screen's preconditions on X11, checked on a connection of our own,
+// and the watch on the mode once in game mode, on another opened then.
+// freeglut (as Debian builds it) switches modes through XF86VidMode only, so
+// that is what is watched.
 #include "full_screen.h"
 
 #include <X11/Xlib.h>
@@ -12,7 +13,9 @@
 
 namespace {
 
+const char *watchedDisplay;
 Display *watch;
+bool watchOpened;
 
 // freeglut's game-mode entry retries its pointer grab for as long as it
 // fails, after the mode switch: a screen locker or an open menu holding the
@@ -81,18 +84,22 @@ bool fullScreenCanStart(const char *displayName)
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return false;
-    if (isXWayland(display) || !grabsAvailable(display)) {
-        XCloseDisplay(display);
-        return false;
-    }
-    watch = display;
-    return true;
+    const bool possible = !isXWayland(display) && grabsAvailable(display);
+    XCloseDisplay(display);
+    watchedDisplay = displayName;
+    return possible;
 }
 
 bool gameModeShown(int width, int height)
 {
     int dotClock = 0;
     XF86VidModeModeLine mode = {};
+    // Opened once, in game mode only: a window that full-screen was refused
+    // keeps no second connection.
+    if (!watchOpened) {
+        watch = XOpenDisplay(watchedDisplay);
+        watchOpened = true;
+    }
     // What cannot be asked is taken as still shown: only a mode seen to be
     // gone makes the viewer leave full-screen.
     if (!watch || !XF86VidModeGetModeLine(watch, DefaultScreen(watch), &dotClock, &mode))

@@ -119,10 +119,7 @@ void initViewer()
     // The main loop starts whether or not the load has ended, so that ESC
     // and the window's close work while a pipe or a slow disk keeps it
     // waiting; a load that never ends never shows a picture.
-    if (backgroundFinished(loadTask))
-        takePicture();
-    else
-        glutTimerFunc(loadPollMs, pollLoad, 0);
+    pollLoad(0);
 }
 
 void createWindow(int width, int height)
@@ -145,11 +142,13 @@ void openViewerWindow()
     int width = 350;
     int height = 350;
     const bool fitted = viewer.pictureArrived && pictureWindowSize(monitor, &width, &height);
-    if (!fitted)
-        width = height = 350;
     createWindow(width, height);
     if (fitted)
         keepSurfaceOn(monitor, width, height);
+    // The new surface has no size until its first reshape; the game mode's
+    // must not centre a picture that arrives before.
+    viewer.surfaceWidth = 0;
+    viewer.surfaceHeight = 0;
     prepareSurface();
 }
 

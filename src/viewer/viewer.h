@@ -22,9 +22,8 @@ extern ViewerState viewer;
 // thread reads or writes it.
 extern BitmapImage image;
 
-// Start-up (main.cpp): the ordinary window, created, set up and fitted to
-// the picture once it has arrived, for start-up and for a game mode that is
-// taken away.
+// Start-up (main.cpp): the ordinary window, created at the picture's size
+// once it has arrived and set up, for a game mode that is taken away.
 void openViewerWindow();
 
 // The screen-mode choice (screen_mode.cpp).

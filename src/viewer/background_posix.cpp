@@ -42,7 +42,8 @@ bool validHandle(int handle)
 // display, ESC while a pipe keeps the load waiting) runs the libraries'
 // destructors while work may still run inside them: libX11's frees the lock
 // the question's XOpenDisplay then takes, and the process crashes instead
-// of ending (about 1 run in 200 with no display). Once the program's own
+// of ending (start_up_test's NoDisplayNeverCrashes runs that start again and
+// again). Once the program's own
 // exit handlers have run and its output is flushed, a process with work
 // still running ends without them. Only standard output is flushed: the
 // load's own stream may be locked by its read of a stalled pipe.

@@ -2,11 +2,10 @@
 // the console report; then GLUT's main loop, in which the load's result is
 // taken whenever it comes.
 #include "background.h"
-#include "monitor.h"
 #include "placement.h"
 #include "process_environment.h"
+#include "surface.h"
 #include "viewer.h"
-#include "window_identity.h"
 
 #include <GL/freeglut.h>
 

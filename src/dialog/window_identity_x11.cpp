@@ -3,9 +3,7 @@
 // window (with the machine, without which a PID means nothing) and the icon.
 #include "window_identity_x11.h"
 #include "window_icon.h"
-#include "window_identity.h"
 
-#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <limits.h>
@@ -47,15 +45,4 @@ void describeWindow(Display *display, Window window, const char *title)
     }
 
     setCardinals(display, window, "_NET_WM_ICON", windowIcon, windowIconLength);
-}
-
-void describeSurface(const char *title)
-{
-    Display *display = glXGetCurrentDisplay();
-    const GLXDrawable surface = glXGetCurrentDrawable();
-    if (!display || !surface)
-        return;
-    // GLUT draws straight on its X window, so the drawable is that window.
-    describeWindow(display, Window(surface), title);
-    XFlush(display);
 }

@@ -2,11 +2,7 @@
 // also holds monitors set up by hand (xrandr --setmonitor); Xinerama where
 // that is what the server offers; the whole screen where there is neither.
 #include "monitor_x11.h"
-#include "monitor.h"
 
-#include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -63,27 +59,14 @@ int listMonitors(Display *display, ScreenArea *areas)
     return count;
 }
 
+}  // namespace
+
 ScreenArea monitorHolding(Display *display, const ScreenArea &window)
 {
     ScreenArea areas[maxMonitors];
     const int count = listMonitors(display, areas);
     return areas[mostOverlapped(areas, count, window)];
 }
-
-// The surface's place on the screen; false where it cannot be told.
-bool surfaceArea(Display *display, Window surface, ScreenArea *area)
-{
-    XWindowAttributes attributes;
-    Window child;
-    if (!XGetWindowAttributes(display, surface, &attributes) ||
-        !XTranslateCoordinates(display, surface, attributes.root, 0, 0, &area->x, &area->y, &child))
-        return false;
-    area->width = attributes.width;
-    area->height = attributes.height;
-    return true;
-}
-
-}  // namespace
 
 ScreenArea pointerMonitor(Display *display)
 {
@@ -93,42 +76,4 @@ ScreenArea pointerMonitor(Display *display)
     XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &childX, &childY,
                   &mask);
     return monitorHolding(display, {x, y, 1, 1});
-}
-
-ScreenArea surfaceMonitor()
-{
-    Display *display = glXGetCurrentDisplay();
-    ScreenArea surface;
-    if (!display || !surfaceArea(display, Window(glXGetCurrentDrawable()), &surface))
-        return {0, 0, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
-    return monitorHolding(display, surface);
-}
-
-void keepSurfaceOn(const ScreenArea &monitor, int width, int height)
-{
-    Display *display = glXGetCurrentDisplay();
-    const Window surface = Window(glXGetCurrentDrawable());
-    ScreenArea now;
-    if (!display || !surfaceArea(display, surface, &now))
-        return;
-    const int x = keptInside(now.x, width, monitor.x, monitor.width);
-    const int y = keptInside(now.y, height, monitor.y, monitor.height);
-    if (x != now.x || y != now.y)
-        glutPositionWindow(x, y);
-
-    // GLUT's hints still give the size it was created with, which a window
-    // manager may go back to.
-    XSizeHints *hints = XAllocSizeHints();
-    if (!hints)
-        return;
-    long supplied = 0;
-    XGetWMNormalHints(display, surface, hints, &supplied);
-    hints->flags |= PSize | PPosition;
-    hints->x = x;
-    hints->y = y;
-    hints->width = width;
-    hints->height = height;
-    XSetWMNormalHints(display, surface, hints);
-    XFree(hints);
-    XFlush(display);
 }

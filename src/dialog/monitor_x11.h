@@ -6,8 +6,11 @@
 
 #include <X11/Xlib.h>
 
-// The monitor holding the pointer (the whole screen where the server tells
-// of no monitors).
+// The monitor window overlaps the most (the whole screen where the server
+// tells of no monitors).
+ScreenArea monitorHolding(Display *display, const ScreenArea &window);
+
+// The monitor holding the pointer.
 ScreenArea pointerMonitor(Display *display);
 
 #endif

@@ -1,4 +1,5 @@
-// The one picture the viewer shows, and the loader that fills it from a BMP file.
+// The record of the one picture the viewer shows, and the loader that fills it
+// from a BMP file.
 #ifndef RAVELINTH_BITMAP_IMAGE_H
 #define RAVELINTH_BITMAP_IMAGE_H
 
@@ -9,12 +10,18 @@
 // rows that way; those stored top row first (a negative height) are put in
 // that order by the loader.
 struct BitmapImage {
-    uint32_t format;  // GL_RGB or GL_LUMINANCE; 0 until a load succeeds
+    uint32_t format;  // bitmapFormatRgb or bitmapFormatLuminance; 0 until a load succeeds
     int16_t width;
     int16_t height;
     uint8_t bitsPerPixel;  // 8 or 24 once loaded
     uint8_t *pixels;       // owned; null when no data was loaded
 };
+
+// The two values format takes: GL's own numbers for GL_RGB and
+// GL_LUMINANCE, which the drawing hands to glDrawPixels as they are (and
+// checks there against GL's header), so that the loader needs no GL.
+const uint32_t bitmapFormatRgb = 0x1907;        // 24 bits: red, green, blue
+const uint32_t bitmapFormatLuminance = 0x1909;  // 8 bits: each byte a grey level
 
 // Success is 1 and each failure has its own number, as callers compare them;
 // the gaps (2 to 12, 15) are not codes.

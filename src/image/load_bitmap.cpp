@@ -1,12 +1,10 @@
-// Reads uncompressed 8- and 24-bit Windows bitmaps into a BitmapImage.
+// Reads uncompressed 8- and 24-bit BMP files into a BitmapImage record.
 #include "bitmap_file_check.h"
 #include "bitmap_header.h"
 #include "bitmap_image.h"
 #include "parallel_read.h"
 #include "pixel_buffer.h"
 #include "read_pixels.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -111,7 +109,7 @@ int loadBitmap(const char *path, BitmapImage *image)
     // The rows now stand bottom-up like any other picture's. A failed load
     // keeps the header's negative height, as it keeps every other value.
     image->height = int16_t(layout.rows);
-    image->format = header.bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
+    image->format = header.bitsPerPixel == 8 ? bitmapFormatLuminance : bitmapFormatRgb;
     return LOAD_OK;
 }
 

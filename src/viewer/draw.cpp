@@ -1,4 +1,5 @@
 // The reshape and display callbacks: the picture unscaled, centred, redrawn each frame.
+#include "bitmap_image.h"
 #include "placement.h"
 #include "viewer.h"
 
@@ -55,6 +56,11 @@ void placePicture()
     centrePicture();
     glutPostRedisplay();
 }
+
+// The loader writes GL's numbers for these without GL's header; drawImage
+// hands format to glDrawPixels as it is.
+static_assert(bitmapFormatRgb == GL_RGB && bitmapFormatLuminance == GL_LUMINANCE,
+              "the record's formats must be GL's");
 
 void drawImage()
 {

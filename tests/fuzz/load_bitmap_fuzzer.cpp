@@ -11,7 +11,6 @@
 #include "load_outcome.h"
 #include "memory_file.h"
 
-#include <GL/gl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -6,8 +6,6 @@
 
 #include "bitmap_image.h"
 
-#include <GL/gl.h>
-
 #include <cstdint>
 
 // Height rows of the unpack-aligned (4) row length; 0 when OpenGL refuses the
@@ -15,9 +13,9 @@
 inline int64_t drawnBytes(const BitmapImage &image)
 {
     int64_t bytesPerPixel;
-    if (image.format == GL_RGB)
+    if (image.format == bitmapFormatRgb)
         bytesPerPixel = 3;
-    else if (image.format == GL_LUMINANCE)
+    else if (image.format == bitmapFormatLuminance)
         bytesPerPixel = 1;
     else
         return 0;

@@ -5,8 +5,6 @@
 
 #include "bitmap_image.h"
 
-#include <GL/gl.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,7 +65,7 @@ inline std::string recordProblem(const BitmapImage &before, const LoadOutcome &w
     BitmapImage expected = before;
     switch (want.code) {
     case LOAD_OK:
-        expected.format = want.bitsPerPixel == 8 ? GL_LUMINANCE : GL_RGB;
+        expected.format = want.bitsPerPixel == 8 ? bitmapFormatLuminance : bitmapFormatRgb;
         [[fallthrough]];
     case LOAD_ERR_DATA:
         expected.width = want.width;

@@ -10,7 +10,6 @@
 #include "regression_corpus.h"
 #include "temp_files.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>

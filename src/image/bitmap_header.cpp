@@ -1,5 +1,4 @@
 #include "bitmap_header.h"
-#include "bitmap_image.h"
 
 #include <cstdint>
 
@@ -31,15 +30,15 @@ BitmapHeader parseBitmapHeader(const uint8_t *bytes)
     return h;
 }
 
-int checkBitmapHeader(const BitmapHeader &header)
+BitmapRefusal checkBitmapHeader(const BitmapHeader &header)
 {
     if (header.signature[0] != 'B' || header.signature[1] != 'M')
-        return LOAD_ERR_HEADER;
+        return REFUSED_NOT_BMP;
     if (header.compression != 0)
-        return LOAD_ERR_HEADER;
+        return REFUSED_COMPRESSED;
     if (header.bitsPerPixel != 8 && header.bitsPerPixel != 24)
-        return LOAD_ERR_DEPTH;
-    return LOAD_OK;
+        return REFUSED_DEPTH;
+    return NOT_REFUSED;
 }
 
 PixelLayout pixelLayout(const BitmapHeader &header)

@@ -3,6 +3,8 @@
 #ifndef RAVELINTH_BITMAP_HEADER_H
 #define RAVELINTH_BITMAP_HEADER_H
 
+#include "bitmap_image.h"
+
 #include <cstdint>
 
 const int bitmapHeaderSize = 54;
@@ -24,9 +26,10 @@ struct BitmapHeader {
 // bytes holds bitmapHeaderSize bytes; all fields are little-endian.
 BitmapHeader parseBitmapHeader(const uint8_t *bytes);
 
-// What the header alone decides: LOAD_ERR_HEADER (signature, compression),
-// then LOAD_ERR_DEPTH (neither 8 nor 24 bits), else LOAD_OK.
-int checkBitmapHeader(const BitmapHeader &header);
+// What the header alone decides: REFUSED_NOT_BMP (the signature), then
+// REFUSED_COMPRESSED, then REFUSED_DEPTH (neither 8 nor 24 bits), else
+// NOT_REFUSED.
+BitmapRefusal checkBitmapHeader(const BitmapHeader &header);
 
 // Where the pixel data lies and how large it is, from the header's fields.
 struct PixelLayout {

@@ -33,6 +33,23 @@ enum {
     LOAD_ERR_DATA = 17,    // no buffer for the pixel data, or the file ends first
 };
 
+// The rule that refused a file before its pixel data is read, in the order
+// they are applied: decided once, by the loader's checks (checkBitmapFile),
+// and only put into words by the launcher. Each gives one code above.
+enum BitmapRefusal {
+    NOT_REFUSED,           // LOAD_OK: the pixel data can be read
+    REFUSED_READ_ERROR,    // LOAD_ERR_HEADER: the header's read failed
+    REFUSED_NOT_BMP,       // LOAD_ERR_HEADER: no "BM" at the start
+    REFUSED_SHORT_HEADER,  // LOAD_ERR_HEADER: the file ends inside its 54-byte header
+    REFUSED_COMPRESSED,    // LOAD_ERR_HEADER: biCompression is not 0
+    REFUSED_DEPTH,         // LOAD_ERR_DEPTH: neither 8 nor 24 bits per pixel
+    REFUSED_NO_SIZE,       // LOAD_ERR_DATA: no pixel data size that can be loaded
+    REFUSED_SHORT_DATA,    // LOAD_ERR_DATA: the file ends before its pixel data does
+};
+
+// The load code a refusal gives.
+int refusalCode(BitmapRefusal refusal);
+
 // Reads path into image; returns one of the codes above. Prints nothing, and
 // the file is closed on every path.
 //

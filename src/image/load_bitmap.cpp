@@ -54,7 +54,7 @@ int loadBitmap(const char *path, BitmapImage *image)
         return LOAD_ERR_OPEN;
 
     BitmapFileCheck check;
-    const int verdict = checkBitmapFile(file, &check);
+    const int verdict = refusalCode(checkBitmapFile(file, &check));
     if (verdict == LOAD_ERR_HEADER)
         return failWith(file, verdict);
     const BitmapHeader &header = check.header;
@@ -72,7 +72,7 @@ int loadBitmap(const char *path, BitmapImage *image)
     const uint8_t *bytes = check.bytes;
 
     int64_t fromHeader = 0;
-    const bool regularFile = check.available >= 0;
+    const bool regularFile = check.regularFile;
     if (regularFile) {
         if (fseek(file, long(layout.dataOffset), SEEK_SET) != 0)
             return failWith(file, LOAD_ERR_DATA);

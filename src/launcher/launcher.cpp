@@ -5,7 +5,6 @@
 #include "bitmap_file_check.h"
 #include "bitmap_image.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,36 @@ const char *const whatIsShown = "Ravelinth shows uncompressed 8- and 24-bit BMP 
 // Room for the longest path a system names, and the words around it.
 const size_t lineSize = 4096 + 512;
 
+// A number from the file that a refusal's words name.
+enum Figure { noFigure, depthFigure, missingBytesFigure, methodFigure };
+
+// What a refusal says after the file's name: before, the figure where it
+// names one, after, then what the viewer does show where that helps.
+struct RefusalWords {
+    const char *before;
+    Figure figure;
+    const char *after;
+    bool saysWhatIsShown;
+};
+
+// Each refusal's words, as stb_image keeps its reasons; a compressed file is
+// said by its method (below). A failed read has none: it is said as a failed
+// open is, in the system's words.
+const struct {
+    BitmapRefusal refusal;
+    RefusalWords words;
+} refusalWords[] = {
+    {REFUSED_NOT_BMP, {"not a BMP file", noFigure, "", true}},
+    {REFUSED_SHORT_HEADER,
+     {"a truncated BMP: the file ends inside its header", noFigure, "", false}},
+    {REFUSED_DEPTH, {"a ", depthFigure, "-bit BMP", true}},
+    {REFUSED_NO_SIZE,
+     {"a damaged BMP: its header gives no picture size to show", noFigure, "", false}},
+    {REFUSED_SHORT_DATA,
+     {"a truncated BMP: the file ends ", missingBytesFigure, " bytes before its picture does",
+      false}},
+};
+
 // BMP's compression numbers, for saying which one a file uses.
 const uint32_t compressionRle8 = 1;
 const uint32_t compressionRle4 = 2;
@@ -26,70 +55,70 @@ const uint32_t compressionJpeg = 4;
 const uint32_t compressionPng = 5;
 const uint32_t compressionAlphaBitFields = 6;
 
-void describeCompression(const BitmapHeader &header, const char *name, char *line)
+// A compressed file's words, by its method; any other is said by its number.
+const struct {
+    uint32_t method;
+    RefusalWords words;
+} compressionWords[] = {
+    {compressionRle8, {"an RLE-compressed 8-bit BMP", noFigure, "", true}},
+    {compressionRle4, {"an RLE-compressed 4-bit BMP", noFigure, "", true}},
+    {compressionBitFields, {"a ", depthFigure, "-bit BMP with bit fields", true}},
+    {compressionJpeg, {"a BMP holding a JPEG picture", noFigure, "", true}},
+    {compressionPng, {"a BMP holding a PNG picture", noFigure, "", true}},
+    {compressionAlphaBitFields, {"a ", depthFigure, "-bit BMP with bit fields", true}},
+};
+const RefusalWords otherCompression = {"a compressed BMP (method ", methodFigure, ")", true};
+
+// The words for refusal, or null where it has none.
+const RefusalWords *wordsFor(BitmapRefusal refusal, const BitmapHeader &header)
 {
-    const unsigned depth = header.bitsPerPixel;
-    switch (header.compression) {
-    case compressionRle8:
-        snprintf(line, lineSize, "%s: an RLE-compressed 8-bit BMP; %s", name, whatIsShown);
-        break;
-    case compressionRle4:
-        snprintf(line, lineSize, "%s: an RLE-compressed 4-bit BMP; %s", name, whatIsShown);
-        break;
-    case compressionBitFields:
-    case compressionAlphaBitFields:
-        snprintf(line, lineSize, "%s: a %u-bit BMP with bit fields; %s", name, depth, whatIsShown);
-        break;
-    case compressionJpeg:
-        snprintf(line, lineSize, "%s: a BMP holding a JPEG picture; %s", name, whatIsShown);
-        break;
-    case compressionPng:
-        snprintf(line, lineSize, "%s: a BMP holding a PNG picture; %s", name, whatIsShown);
-        break;
-    default:
-        snprintf(line, lineSize, "%s: a compressed BMP (method %" PRIu32 "); %s", name,
-                 header.compression, whatIsShown);
+    if (refusal == REFUSED_COMPRESSED) {
+        for (const auto &row : compressionWords)
+            if (row.method == header.compression)
+                return &row.words;
+        return &otherCompression;
+    }
+    for (const auto &row : refusalWords)
+        if (row.refusal == refusal)
+            return &row.words;
+    return nullptr;
+}
+
+int64_t figureOf(Figure figure, const BitmapFileCheck &check)
+{
+    switch (figure) {
+    case depthFigure:
+        return check.header.bitsPerPixel;
+    case missingBytesFigure:
+        return check.layout.dataSize - check.available;
+    case methodFigure:
+        return check.header.compression;
+    case noFigure:
         break;
     }
+    return 0;
 }
 
 // Runs the loader's own checks on file; when the viewer would refuse it,
-// writes why into line and returns true. The rules are the loader's: this
-// only puts its verdict into words.
+// writes why into line and returns true. The checks decide; this only puts
+// the rule that refused the file into words.
 bool explainRefusal(FILE *file, const char *name, char *line)
 {
     BitmapFileCheck check;
-    errno = 0;
-    const int verdict = checkBitmapFile(file, &check);
-    const int readError = errno;
-    const BitmapHeader &header = check.header;
-    switch (verdict) {
-    case LOAD_OK:
+    const BitmapRefusal refusal = checkBitmapFile(file, &check);
+    if (refusal == NOT_REFUSED)
         return false;
-    case LOAD_ERR_HEADER:
-        if (ferror(file))
-            snprintf(line, lineSize, "%s: %s: %s", launcherName, name, strerror(readError));
-        else if (header.signature[0] != 'B' || header.signature[1] != 'M')
-            snprintf(line, lineSize, "%s: not a BMP file; %s", name, whatIsShown);
-        else if (check.bytesRead < bitmapHeaderSize)
-            snprintf(line, lineSize, "%s: a truncated BMP: the file ends inside its header", name);
-        else
-            describeCompression(header, name, line);
-        return true;
-    case LOAD_ERR_DEPTH:
-        snprintf(line, lineSize, "%s: a %u-bit BMP; %s", name, unsigned(header.bitsPerPixel),
-                 whatIsShown);
-        return true;
-    default:
-        if (check.headerAccepted && layoutLoadable(check.layout, header))
-            snprintf(line, lineSize,
-                     "%s: a truncated BMP: the file ends %" PRId64 " bytes before its picture does",
-                     name, check.layout.dataSize - check.available);
-        else
-            snprintf(line, lineSize, "%s: a damaged BMP: its header gives no picture size to show",
-                     name);
+    const RefusalWords *words = wordsFor(refusal, check.header);
+    if (!words) {
+        snprintf(line, lineSize, "%s: %s: %s", launcherName, name, strerror(check.readError));
         return true;
     }
+    char figure[24] = "";
+    if (words->figure != noFigure)
+        snprintf(figure, sizeof figure, "%" PRId64, figureOf(words->figure, check));
+    snprintf(line, lineSize, "%s: %s%s%s%s%s", name, words->before, figure, words->after,
+             words->saysWhatIsShown ? "; " : "", words->saysWhatIsShown ? whatIsShown : "");
+    return true;
 }
 
 // The display the GLUT options name, where the viewer would have opened:

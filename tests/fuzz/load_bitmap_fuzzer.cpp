@@ -35,19 +35,24 @@ void violated(const char *what)
 
 // What the header alone decides, stated here over its named fields: too
 // short, a wrong signature or a compressed bitmap is a header error, then
-// the depth byte. checkBitmapHeader must say the same.
+// the depth byte. checkBitmapHeader must name the same rule.
 void checkHeaderCodes(const uint8_t *data, size_t size, int code)
 {
     int rule = LOAD_ERR_HEADER;
     if (size >= size_t(bitmapHeaderSize)) {
         const BitmapHeader h = parseBitmapHeader(data);
-        if (h.signature[0] != 'B' || h.signature[1] != 'M' || h.compression != 0)
-            rule = LOAD_ERR_HEADER;
-        else if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24)
+        BitmapRefusal refusal = NOT_REFUSED;
+        if (h.signature[0] != 'B' || h.signature[1] != 'M') {
+            refusal = REFUSED_NOT_BMP;
+        } else if (h.compression != 0) {
+            refusal = REFUSED_COMPRESSED;
+        } else if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24) {
+            refusal = REFUSED_DEPTH;
             rule = LOAD_ERR_DEPTH;
-        else
+        } else {
             rule = LOAD_OK;
-        if (checkBitmapHeader(h) != rule)
+        }
+        if (checkBitmapHeader(h) != refusal)
             violated("checkBitmapHeader disagrees with the header's rules");
     }
     if ((rule == LOAD_ERR_HEADER) != (code == LOAD_ERR_HEADER))

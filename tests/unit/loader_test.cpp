@@ -52,7 +52,7 @@ TEST_P(RegressionCorpus, HeaderGivesItsVerdictAndValues)
     const BitmapHeader header = parseBitmapHeader(c.bytes.data());
     const int code = c.outcome.code;
     const bool refused = code == LOAD_ERR_HEADER || code == LOAD_ERR_DEPTH;
-    EXPECT_EQ(checkBitmapHeader(header), refused ? code : LOAD_OK);
+    EXPECT_EQ(refusalCode(checkBitmapHeader(header)), refused ? code : LOAD_OK);
     if (code == LOAD_ERR_HEADER)
         return;
     EXPECT_EQ(header.bitsPerPixel, c.outcome.bitsPerPixel);

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+const char *const launcherName = "ravelinth-open";
+const char *const noticeCaption = "Ravelinth: cannot show the file";
+
 namespace {
 
-const char *const launcherName = "ravelinth-open";
 const char *const whatIsShown = "Ravelinth shows uncompressed 8- and 24-bit BMP files";
 
 // Room for the longest path a system names, and the words around it.

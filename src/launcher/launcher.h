@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+// The launcher's name in its messages, and the caption of its notice.
+extern const char *const launcherName;
+extern const char *const noticeCaption;
+
 // The launcher's whole run from its arguments; returns its exit status.
 int launch(int argc, char **argv);
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-const char *const launcherName = "ravelinth-open";
-const char *const noticeCaption = "Ravelinth: cannot show the file";
 // Passed on to the viewer; SIGQUIT is left to the terminal, which sends it
 // to the viewer as well.
 const int passedSignals[] = {SIGHUP, SIGINT, SIGTERM};

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char *const noticeCaption = "Ravelinth: cannot show the file";
-
 std::wstring widen(const char *utf8)
 {
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);

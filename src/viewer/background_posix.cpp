@@ -38,15 +38,8 @@ bool validHandle(int handle)
     return handle >= 0 && handle < used;
 }
 
-// exit() on the main thread (freeglut's when glutInit cannot open its
-// display, ESC while a pipe keeps the load waiting) runs the libraries'
-// destructors while work may still run inside them: libX11's frees the lock
-// the question's XOpenDisplay then takes, and the process crashes instead
-// of ending (start_up_test's NoDisplayNeverCrashes runs that start again and
-// again). Once the program's own
-// exit handlers have run and its output is flushed, a process with work
-// still running ends without them. Only standard output is flushed: the
-// load's own stream may be locked by its read of a stalled pipe.
+// An exit while work runs (background.h says why); start_up_test's
+// NoDisplayNeverCrashes runs such a start again and again.
 void endWithoutDestructors(int status, void *)
 {
     for (int i = 0; i < used; ++i)
@@ -58,14 +51,17 @@ void endWithoutDestructors(int status, void *)
 
 }  // namespace
 
+void skipDestructorsWhileWorkRuns()
+{
+    on_exit(endWithoutDestructors, nullptr);
+}
+
 int startInBackground(void (*work)(void *), void *context)
 {
     if (used == slotCount) {
         work(context);
         return -1;
     }
-    if (used == 0)
-        on_exit(endWithoutDestructors, nullptr);
     Task &task = tasks[used];
     task.work = work;
     task.context = context;

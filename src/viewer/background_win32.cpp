@@ -3,6 +3,9 @@
 // a load there has no pipe to stall on.
 #include "background.h"
 
+// No work outlives its start here: an exit ends as usual.
+void skipDestructorsWhileWorkRuns() {}
+
 int startInBackground(void (*work)(void *), void *context)
 {
     work(context);

@@ -155,6 +155,7 @@ int main(int argc, char **argv)
 {
     viewer.displayName = displayArgument(argc, argv);
     prepareProcessEnvironment();
+    skipDestructorsWhileWorkRuns();
     // The question needs only the window system and the load neither GLUT
     // nor the answer: both run beside start-up, so that glutInit, which
     // loads the GL libraries, and the load happen while the user reads the

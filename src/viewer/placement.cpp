@@ -1,7 +1,6 @@
 #include "placement.h"
 
 #include <algorithm>
-#include <cmath>
 
 bool fittedWindowSize(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight,
                       int *width, int *height)
@@ -52,11 +51,6 @@ int keptInside(int start, int extent, int areaStart, int areaExtent)
 double projectionEdge(int size)
 {
     return size > 1 ? double(size) - 1.0 : 1.0;
-}
-
-int landingPixel(int size, int start)
-{
-    return int(std::floor(double(start) * size / projectionEdge(size) + 0.5));
 }
 
 int32_t centredStart(int surface, int extent)

@@ -36,11 +36,6 @@ int keptInside(int start, int extent, int areaStart, int areaExtent);
 // column onto the surface's one column.
 double projectionEdge(int size);
 
-// The surface pixel on which a raster start lands under that projection:
-// the start in window coordinates rounded to the nearest pixel, a half
-// upwards (a start of 175 in 351 pixels is at 175.5 and lands on 176).
-int landingPixel(int size, int start);
-
 // Where a picture of the given extent starts when centred in surface,
 // never below 0 (a larger picture is cut at the far edge instead). Each half
 // is truncated on its own: a 101-pixel picture in 350 starts at 125, not 124.

@@ -2,7 +2,7 @@
 // depth 16, with a 640 x 480 mode): the video mode switch, the picture centred
 // in what the display shows, and the desktop mode back after ESC (after a
 // signal: desktop_restore_test.cpp).
-#include "placement.h"
+#include "landing_pixel.h"
 #include "viewer_session.h"
 
 #include <X11/keysym.h>

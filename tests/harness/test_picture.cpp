@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
+#include "landing_pixel.h"
 #include "placement.h"
 #include "test_picture.h"
 

@@ -1,4 +1,5 @@
 // Where the picture goes: window fit, projection edge, landing pixel, centring.
+#include "landing_pixel.h"
 #include "placement.h"
 
 #include <gtest/gtest.h>

@@ -107,7 +107,7 @@ bool readPixelData(FILE *file, bool regularFile, int64_t offset, uint8_t *pixels
     // In pieces of pixelChunk even where one read would do (8-bit data): a
     // piece's pages are still in the cache when the read overwrites their
     // zeroes, which saves the workers a trip to memory they all share
-    // (8-bit 8192 x 8192 on 8 workers: 18 ms in pieces, 21 ms whole).
+    // (bench_loads's large 8-bit pictures on all CPUs).
     return readPixelsParallel(file, offset, pixels, size, rows, std::min(chunk, pixelChunk),
                               workers);
 }

@@ -9,18 +9,15 @@
 #include <cstdio>
 
 // More workers than this stop helping: past it the page allocator and the
-// copy out of the page cache are the limit, not the CPUs (24-bit 8192 x 8192
-// on 15 CPUs: 1 worker 108 ms, 4 workers 44 ms, 8 workers 30 ms, 10 to 15
-// workers 22 to 67 ms, the spread growing with the count).
+// copy out of the page cache are the limit, not the CPUs, and the times
+// spread wider with every worker added. bench_loads (bench/bench_loads.cpp)
+// times the loads on all CPUs, where this limit holds, against 1, 2 and 4.
 const int largestPixelWorkers = 8;
 
 // Each worker reads at least this much: a worker's start, on a CPU that may
-// first have to wake, costs about as much as reading 2 MiB, so smaller
-// slices lose what they gain. Measured in fresh processes, medians of 15,
-// against the sequential read: 24-bit 1672 x 1672 (8 MiB) on 2 workers
-// 0.99x, 2048 x 2048 (12 MiB) on 3 workers 0.70x, 2365 x 2365 (16 MiB) on 4
-// 0.60x, 4096 x 4096 on 8 0.40x; with 1 MiB slices (16 MiB on 8 workers,
-// 4 MiB on 4) up to 1.3x slower.
+// first have to wake, costs as much as reading a good part of a slice, so
+// smaller slices lose what they gain. bench_loads's goal that pictures below
+// 4096 x 4096 load no slower on all CPUs than on one holds it to this.
 const int64_t leastPixelSlice = int64_t(4) * 1024 * 1024;
 
 // How many workers read size bytes of pixel data: one per leastPixelSlice

@@ -89,8 +89,8 @@ void swapRedBlue(uint8_t *p, int64_t count)
 void exchangeMirroredRows(uint8_t *p, int64_t stride, int64_t count, int64_t first, int64_t end)
 {
     // Exchanged through a piece on the stack, as memcpy moves whole vectors
-    // where a byte-by-byte swap does not (24-bit 8192 x 8192: 17 ms against
-    // 150 ms).
+    // where a byte-by-byte swap does not: several times faster on a large
+    // picture.
     uint8_t piece[4096];
     for (int64_t low = first; low < end && low < count - 1 - low; ++low) {
         uint8_t *a = p + low * stride;

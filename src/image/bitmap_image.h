@@ -50,8 +50,8 @@ enum BitmapRefusal {
 // The load code a refusal gives.
 int refusalCode(BitmapRefusal refusal);
 
-// Reads path into image; returns one of the codes above. Prints nothing, and
-// the file is closed on every path.
+// Reads the BMP file at path into the record image; returns one of the
+// codes above. Prints nothing, and the file is closed on every path.
 //
 // What image holds afterwards, for a record that held no pixels:
 //   LOAD_OK          every field: format, width, height, bitsPerPixel, and
@@ -73,7 +73,7 @@ int refusalCode(BitmapRefusal refusal);
 // nothing (format 0 is refused by glDrawPixels).
 //
 // A record that already holds pixels is first released and cleared to zero,
-// then loaded as above: no field of the old picture survives the call.
+// then loaded as above: no field of the earlier load survives the call.
 int loadBitmap(const char *path, BitmapImage *image);
 
 // Frees what loadBitmap allocated; the viewer leaves this to the process's end.

@@ -43,7 +43,7 @@ int64_t skipTo(FILE *file, int64_t offset)
 int loadBitmap(const char *path, BitmapImage *image)
 {
     // A record that holds an earlier picture starts afresh, so that no field
-    // of the old picture can be paired with the new one's sizes.
+    // of the earlier load can be paired with the new sizes.
     if (image->pixels) {
         releaseBitmapPixels(image);
         *image = BitmapImage{};

@@ -80,7 +80,7 @@ int64_t sliceStart(const PixelRows &rows, int64_t size, int count, int index)
     return std::min(size, rows.height * index / count * rows.stride);
 }
 
-// pixels is written by the workers, through the record they share.
+// pixels is written by the workers, through the ParallelRead they share.
 bool readPixelsParallel(FILE *file, int64_t offset,
                         uint8_t *pixels,  // NOLINT(readability-non-const-parameter)
                         int64_t size, const PixelRows &rows, int64_t chunk, int workers)
@@ -90,7 +90,7 @@ bool readPixelsParallel(FILE *file, int64_t offset,
     return !read.failed.load();
 }
 
-// pixels is written by the workers, through the record they share.
+// pixels is written by the workers, through the RowReversal they share.
 void reverseRowsParallel(uint8_t *pixels,  // NOLINT(readability-non-const-parameter)
                          int64_t stride, int64_t rows, int workers)
 {

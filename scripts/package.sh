@@ -27,6 +27,8 @@ case " ${DEB_BUILD_OPTIONS-} " in
 esac
 export DEB_BUILD_OPTIONS
 
+# The source tarball keeps the modes the clone's files are checked out with.
+umask 022
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone --quiet --no-hardlinks . "$work/ravelinth"

@@ -195,10 +195,22 @@ echo "check-package: man ravelinth shows the manual page of version $version"
 
 # The autopkgtest on the installed package, as a distribution's CI runs it; its tests run as the
 # user who runs this check (root runs them as root).
+# It installs the test's dependencies with apt-get, told to wait for dpkg's lock, but also with
+# dpkg itself, which fails at once while another apt run holds it: then it is tried again.
 as_user=()
 [ "$(id -u)" -eq 0 ] || as_user=(--user "$(id -un)")
-status=0
-"${sudo[@]}" autopkgtest "${as_user[@]}" "$changes" -- null >"$tmp/autopkgtest.log" 2>&1 || status=$?
+printf 'DPkg::Lock::Timeout "300";\n' >"$tmp/apt.conf"
+for attempt in 1 2 3 4 5 6; do
+  status=0
+  "${sudo[@]}" env APT_CONFIG="$tmp/apt.conf" autopkgtest "${as_user[@]}" "$changes" -- null \
+    >"$tmp/autopkgtest.log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] ||
+    ! grep -Eq 'lock was locked by another process|Could not get lock' "$tmp/autopkgtest.log"; then
+    break
+  fi
+  echo "check-package: dpkg's lock was taken (attempt $attempt), the autopkgtest tried again"
+  sleep 10
+done
 if [ "$status" -ne 0 ]; then
   cat "$tmp/autopkgtest.log" >&2
   fail "the autopkgtest failed (status $status)"

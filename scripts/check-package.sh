@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The package round trip: builds the .deb, installs it with apt-get, runs the installed
-# /usr/bin/ravelinth once on Xvfb, finds its manual page with man, and removes the package
-# again, leaving the machine's packages as they were. Refuses to run where ravelinth is
-# installed already, so that a user's own copy is never replaced or removed.
+# The Debian package's release checks: the version kept in one place (bumped in a scratch
+# clone), the source and binary packages built twice by scripts/package.sh (dpkg-buildpackage on
+# a clean clone) and compared byte for byte, lintian on the .changes, the files the package ships
+# read by their own tools, and the round trip: installed with apt-get, its manual pages found with
+# man, the autopkgtest run on it with the null runner (debian/tests: the installed programs on
+# Xvfb), and removed again, leaving the machine's packages as they were. Refuses to run where
+# ravelinth is installed already, so that a user's own copy is never replaced or removed.
+# Leaves the packages in build-deb/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -48,43 +52,77 @@ cleanup() {
 }
 trap cleanup EXIT
 
-scripts/package.sh
-debs=(build-release/ravelinth_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  fail "not exactly one .deb in build-release/"
-fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
+# Dated as Debian's builds are: by the newest entry of debian/changelog.
+unset SOURCE_DATE_EPOCH
+version=$(dpkg-parsechangelog -S Version)
+date=$(date -u -d "@$(dpkg-parsechangelog -S Timestamp)" +%Y-%m-%d)
 
-# Reproducible under any umask: two more builds, each in a clean folder of its own, give the
-# same bytes as build-release's, and lintian finds no error or warning in any of them.
-for mask in 002 022; do
-  (umask "$mask" && scripts/package.sh "$tmp/umask-$mask" >"$tmp/umask-$mask.log" 2>&1) ||
-    { cat "$tmp/umask-$mask.log" >&2; fail "the package did not build under umask $mask"; }
-  cmp "${debs[0]}" "$tmp/umask-$mask/${debs[0]##*/}" ||
-    fail "the package built under umask $mask in a clean folder differs from ${debs[0]}"
+# The version in one place: in a scratch clone, project(VERSION) bumped alone stops the
+# configure with a word on debian/changelog; with its entry there, the manual page and the
+# metainfo carry the new version and the entry's date.
+scratch=$tmp/bumped
+git clone --quiet . "$scratch"
+next=$(awk -F. -v OFS=. '{ $NF = $NF + 1; print }' <<<"$version")
+sed -i "s/^project(ravelinth VERSION $version /project(ravelinth VERSION $next /" \
+  "$scratch/CMakeLists.txt"
+grep -q "^project(ravelinth VERSION $next " "$scratch/CMakeLists.txt" ||
+  fail "no 'project(ravelinth VERSION $version ' in CMakeLists.txt to bump"
+if cmake -S "$scratch" -B "$scratch/build" -DRAVELINTH_TESTS=OFF >"$tmp/bumped.log" 2>&1; then
+  fail "the version bumped to $next in CMakeLists.txt alone configures without a word"
+fi
+grep -q "debian/changelog's newest entry is $version, the project's version $next" \
+  "$tmp/bumped.log" || { cat "$tmp/bumped.log" >&2; fail "the bumped version's failure names no file"; }
+{
+  printf 'ravelinth (%s) unstable; urgency=medium\n\n  * The next release.\n\n' "$next"
+  printf ' -- Ravelinth developers <ravelinth@lanvel-quessart.example>  %s\n\n' \
+    'Fri, 01 Jan 2027 12:00:00 +0000'
+  cat debian/changelog
+} >"$scratch/debian/changelog"
+cmake -S "$scratch" -B "$scratch/build" -DRAVELINTH_TESTS=OFF >"$tmp/bumped.log" 2>&1 ||
+  { cat "$tmp/bumped.log" >&2; fail "the version bumped with its changelog entry does not configure"; }
+grep -q "<release version=\"$next\" date=\"2027-01-01\"/>" \
+  "$scratch/build/example.lanvel_quessart.Ravelinth.metainfo.xml" ||
+  fail "the bumped metainfo's release is not $next of 2027-01-01"
+grep -q "^\.TH RAVELINTH 1 \"2027-01-01\" \"ravelinth $next\"" "$scratch/build/man/ravelinth.1" ||
+  fail "the bumped manual page is not of $next, 2027-01-01"
+echo "check-package: project(VERSION) bumped alone fails on debian/changelog; with its entry, followed"
+
+# Two builds, in clean clones in different folders, the second under another umask and without
+# the build's tests (nocheck): the same bytes, source and binary packages alike.
+scripts/package.sh build-deb
+(umask 002 && DEB_BUILD_OPTIONS=nocheck scripts/package.sh "$tmp/again" >"$tmp/again.log" 2>&1) ||
+  { cat "$tmp/again.log" >&2; fail "the second build failed"; }
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+deb=build-deb/ravelinth_${version}_$arch.deb
+changes=build-deb/ravelinth_${version}_$arch.changes
+for file in "$deb" "build-deb/ravelinth-dbgsym_${version}_$arch.deb" \
+  "build-deb/ravelinth_$version.dsc" "build-deb/ravelinth_$version.tar.xz"; do
+  [ -f "$file" ] || fail "the build made no $file"
+  cmp "$file" "$tmp/again/${file##*/}" ||
+    fail "${file##*/} differs between two builds in different folders"
 done
-echo "check-package: three builds, under umask 002 and 022, byte for byte the same"
-# No tag at all, as for Debian's own viewers: not even the informational ones (a section
-# dh_strip would have dropped). Lintian says it would rather not run as root, on standard error.
-for deb in "${debs[0]}" "$tmp"/umask-*/ravelinth_*.deb; do
-  status=0
-  lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2>/dev/null ||
-    status=$?
-  [ "$status" -eq 0 ] || fail "lintian reports the tags above on $deb (status $status)"
-done
-echo "check-package: lintian --pedantic --display-info reports no tag"
+echo "check-package: two builds, under umask 022 and 002, with and without tests: the same bytes"
+
+# No tag at all, as for Debian's own viewers: not even the informational or pedantic ones, on
+# the source package and the binary ones alike. The two builds' packages being the same bytes,
+# one run is enough. Lintian says it would rather not run as root, on standard error.
+status=0
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" 2>/dev/null ||
+  status=$?
+[ "$status" -eq 0 ] || fail "lintian reports the tags above on $changes (status $status)"
+echo "check-package: lintian --pedantic --display-info reports no tag on the .changes"
 
 # What the package ships, checked by the tools that read it: the manual pages, the AppStream
 # metainfo against the tree it describes (its launchable desktop entry), the changelog.
 mkdir "$tmp/tree"
-dpkg-deb -x "${debs[0]}" "$tmp/tree"
+dpkg-deb -x "$deb" "$tmp/tree"
 for page in ravelinth ravelinth-open; do
   mandoc -Tlint -W style "$tmp/tree/usr/share/man/man1/$page.1.gz" ||
     fail "mandoc finds the problems above in the manual page of $page"
 done
-date=$(date -u -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" +%Y-%m-%d)
-zgrep -q "^\.TH RAVELINTH 1 \"$date\"" "$tmp/tree/usr/share/man/man1/ravelinth.1.gz" ||
-  fail "the manual page is not dated $date, SOURCE_DATE_EPOCH's day (the last commit's)"
+zgrep -q "^\.TH RAVELINTH 1 \"$date\" \"ravelinth $version\"" \
+  "$tmp/tree/usr/share/man/man1/ravelinth.1.gz" ||
+  fail "the manual page is not of $version, dated $date (debian/changelog's newest entry)"
 appstreamcli validate-tree --no-net "$tmp/tree" >"$tmp/appstream.log" 2>&1 ||
   { cat "$tmp/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 grep -q "<release version=\"$version\" date=\"$date\"/>" \
@@ -92,57 +130,61 @@ grep -q "<release version=\"$version\" date=\"$date\"/>" \
   fail "the metainfo's release is not $version of $date"
 [ "$(dpkg-parsechangelog -l "$tmp/tree/usr/share/doc/ravelinth/changelog.gz" -S Version)" = \
   "$version" ] || fail "the changelog's newest entry is not $version"
+cmp -s "$tmp/tree/usr/share/doc/ravelinth/copyright" debian/copyright ||
+  fail "the package's copyright is not debian/copyright"
 echo "check-package: manual pages, metainfo and changelog accepted by mandoc and appstreamcli"
 
-# The package and its manual page both carry the project's version.
-[ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "package version is not $version"
-dpkg-deb -f "${debs[0]}" Depends | grep -q libglut || fail "no library dependencies worked out"
-dpkg-deb --fsys-tarfile "${debs[0]}" | tar -xO ./usr/share/man/man1/ravelinth.1.gz | gzip -dc |
-  grep -q "^\.TH RAVELINTH 1 .*\"ravelinth $version\"" || fail "manual page not of $version"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+dpkg-deb -f "$deb" Depends | grep -q libglut || fail "no library dependencies worked out"
 
 # What the package holds, as dpkg-deb lists it; what of it reaches the disk is dpkg's to decide
 # (path-exclude in /etc/dpkg/dpkg.cfg.d, as Debian's minimal images use to leave out manual pages
 # and documents). The manual pages are put back for this check with --path-include, which
 # changes nothing where dpkg leaves nothing out, so that man can find them.
-contents=$(dpkg-deb --fsys-tarfile "${debs[0]}" | tar -t)
+contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t)
 for path in usr/bin/ravelinth usr/share/man/man1/ravelinth.1.gz usr/bin/ravelinth-open \
   usr/share/man/man1/ravelinth-open.1.gz usr/share/applications/ravelinth.desktop \
   usr/share/icons/hicolor/scalable/apps/ravelinth.svg \
-  usr/share/doc/ravelinth/README.md usr/share/doc/ravelinth/copyright \
+  usr/share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/ravelinth.png \
+  usr/share/doc/ravelinth/README usr/share/doc/ravelinth/copyright \
   usr/share/doc/ravelinth/changelog.gz \
   usr/share/metainfo/example.lanvel_quessart.Ravelinth.metainfo.xml; do
   grep -qxF "./$path" <<<"$contents" || fail "the package holds no /$path"
 done
+# The developer's README stays in the source.
+grep -q 'README\.md$' <<<"$contents" && fail "the package holds the developer's README.md"
 man_page=/usr/share/man/man1/ravelinth.1.gz
 open_page=/usr/share/man/man1/ravelinth-open.1.gz
 dpkg_options=(-o "DPkg::Options::=--path-include=$man_page"
   -o "DPkg::Options::=--path-include=$open_page")
 
+# What the autopkgtest needs is installed by scripts/setup.sh test, so that running it installs
+# nothing that would stay.
+needed=$(awk '/^Depends:/ { on = 1; next } /^[^ ]/ { on = 0 }
+  on { gsub(/[ ,]/, ""); if ($0 != "" && $0 != "ravelinth") print }' debian/tests/control | sort -u)
+for p in $needed; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+    fail "$p, which debian/tests/control needs, is not installed: add it to scripts/setup.sh's test list"
+done
+
 # apt reads the local .deb as its unprivileged user: a copy in a folder it may enter.
 chmod 755 "$tmp"
-deb="$tmp/${debs[0]##*/}"
-cp "${debs[0]}" "$deb"
-chmod 644 "$deb"
+local_deb="$tmp/${deb##*/}"
+cp "$deb" "$local_deb"
+chmod 644 "$local_deb"
 
 # What apt would do besides adding ravelinth: new packages are removed again afterwards; an
 # upgrade or removal of a package already here could not be undone, so it stops the check.
-plan=$(apt-get install -s --no-install-recommends "$deb" |
+plan=$(apt-get install -s --no-install-recommends "$local_deb" |
   awk '$1 ~ /^(Inst|Remv|Purg)$/ && $2 != "ravelinth"')
 lasting=$(grep -v '^Inst [^ ]* (' <<<"$plan" || true)
 [ -z "$lasting" ] || fail "installing would change packages that are here already: $lasting"
 pulled=$(awk '{ printf "%s%s", sep, $2; sep = " " }' <<<"$plan")
 
-echo "check-package: installing ${deb##*/}${pulled:+ with $pulled}"
+echo "check-package: installing ${local_deb##*/}${pulled:+ with $pulled}"
 installed=yes
-apt_get "${dpkg_options[@]}" install --no-install-recommends "$deb" >/dev/null
+apt_get "${dpkg_options[@]}" install --no-install-recommends "$local_deb" >/dev/null
 [ -x /usr/bin/ravelinth ] || fail "/usr/bin/ravelinth is not there after installing"
-
-scripts/with-xvfb.sh 1024x768x24 tests/install/installed_run.sh /usr/bin/ravelinth samples/image.bmp
-scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh /usr samples/image.bmp \
-  tests/data/bmpsuite/g/rgb32.bmp
-# desktop-file-utils' dpkg trigger registers the entry for its types; nothing of ours does.
-grep -q '^image/bmp=.*ravelinth\.desktop' /usr/share/applications/mimeinfo.cache ||
-  fail "the desktop entry is not registered for image/bmp after installing"
 
 found=$(man -w ravelinth) || fail "man does not find ravelinth"
 [ "$found" = "$man_page" ] || fail "man finds $found, not $man_page"
@@ -151,10 +193,35 @@ MANPAGER=cat MANWIDTH=80 man ravelinth 2>/dev/null | grep -q "^ravelinth $versio
 echo "check-package: man ravelinth shows the manual page of version $version"
 [ "$(man -w ravelinth-open)" = "$open_page" ] || fail "man does not find ravelinth-open"
 
+# The autopkgtest on the installed package, as a distribution's CI runs it; its tests run as the
+# user who runs this check (root runs them as root).
+# It installs the test's dependencies with apt-get, told to wait for dpkg's lock, but also with
+# dpkg itself, which fails at once while another apt run holds it: then it is tried again.
+as_user=()
+[ "$(id -u)" -eq 0 ] || as_user=(--user "$(id -un)")
+printf 'DPkg::Lock::Timeout "300";\n' >"$tmp/apt.conf"
+for attempt in 1 2 3 4 5 6; do
+  status=0
+  "${sudo[@]}" env APT_CONFIG="$tmp/apt.conf" autopkgtest "${as_user[@]}" "$changes" -- null \
+    >"$tmp/autopkgtest.log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] ||
+    ! grep -Eq 'lock was locked by another process|Could not get lock' "$tmp/autopkgtest.log"; then
+    break
+  fi
+  echo "check-package: dpkg's lock was taken (attempt $attempt), the autopkgtest tried again"
+  sleep 10
+done
+if [ "$status" -ne 0 ]; then
+  cat "$tmp/autopkgtest.log" >&2
+  fail "the autopkgtest failed (status $status)"
+fi
+sed -n '/@@@@@ summary/,/^autopkgtest/p' "$tmp/autopkgtest.log" | grep -v '^autopkgtest' ||
+  fail "the autopkgtest gave no summary"
+
 # shellcheck disable=SC2086
 apt_get purge ravelinth $pulled >/dev/null
 installed=
-for p in ravelinth $pulled; do
+for p in ravelinth ravelinth-dbgsym $pulled; do
   state=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   case "$state" in "" | *not-installed) ;; *) fail "$p is still installed ($state)" ;; esac
 done
@@ -165,4 +232,6 @@ for path in /usr/bin/ravelinth "$man_page" /usr/share/doc/ravelinth /usr/bin/rav
   /usr/share/metainfo/example.lanvel_quessart.Ravelinth.metainfo.xml; do
   [ ! -e "$path" ] || fail "$path is still there after removing the package"
 done
-echo "check-package: installed, ran, found its manual page, removed${pulled:+ with $pulled}"
+grep -q 'ravelinth\.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null &&
+  fail "the desktop entry is still registered after removing the package"
+echo "check-package: installed, found its manual pages, passed its autopkgtest, removed${pulled:+ with $pulled}"

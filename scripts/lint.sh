@@ -73,7 +73,8 @@ done
 # The desktop entry, and the scripts that check it and the launcher once installed.
 echo "shellcheck, desktop-file-validate"
 shellcheck -x tests/install/desktop_entry_run.sh \
-  tests/install/installed_run.sh scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
+  tests/install/installed_run.sh tests/install/launcher_run.sh debian/tests/viewer \
+  debian/tests/launcher debian/tests/desktop-entry scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
   tests/windows/check_package.sh tests/windows/check_installer.sh
 desktop-file-validate desktop/ravelinth.desktop
 echo "lint: clean"

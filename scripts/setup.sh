@@ -9,11 +9,12 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev fonts-dejavu-core libxrandr-dev
   libxinerama-dev)
-# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies; git dates it.
-package_packages=(dpkg-dev file git)
+# dpkg-buildpackage (dpkg-dev) and debhelper build the Debian package from a git clone; the
+# rest of what it needs is debian/control's, which scripts/package.sh installs with build-dep.
+package_packages=(dpkg-dev debhelper git)
 # What checks the package: lintian, appstream's appstreamcli for the metainfo, mandoc for the
-# manual pages.
-package_check_packages=(lintian appstream mandoc)
+# manual pages, autopkgtest for debian/tests (xdg-utils' xdg-open opens the desktop entry there).
+package_check_packages=(lintian appstream mandoc autopkgtest xdg-utils)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
 # desktop-file-utils for the desktop entry.
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)

@@ -35,14 +35,16 @@ echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
 scripts/format.sh --check
 
-echo "== The Debian package: build, install, run, find the manual page, remove"
+echo "== The Debian package: the version, two builds, lintian, install, autopkgtest, remove"
 scripts/check-package.sh
 
 echo "== The release build's hardening: its programs (release preset), then the packaged ones"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 ctest --preset release
 packaged=$(mktemp)
 trap 'rm -f "$packaged"' EXIT
 for program in ravelinth ravelinth-open; do
-  dpkg-deb --fsys-tarfile build-release/ravelinth_*.deb | tar -xO "./usr/bin/$program" >"$packaged"
+  dpkg-deb --fsys-tarfile build-deb/ravelinth_*.deb | tar -xO "./usr/bin/$program" >"$packaged"
   tests/check_hardening.sh "$packaged"
 done

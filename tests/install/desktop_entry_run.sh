@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the installed desktop entry as a desktop uses it: the entry is valid, its icon is there
-# at every size, and its Exec line, with %f replaced by a picture's path as a file manager does,
-# shows that picture (the window's pixels read back and compared with the file) on the X server
-# DISPLAY names; ESC then ends it with status 1 and no temporary folder left. The same line on a
-# 32-bit BMP, which the viewer cannot show, opens the launcher's notice instead of a window: it
-# is dismissed with Enter, and the launcher ends with status 2 and its line on standard error.
+# at every size, and xdg-open, told by a mimeapps.list of its own to open BMP files with the
+# entry, runs its Exec line on a picture, whose pixels the window must show, on the X server
+# DISPLAY names; ESC then ends it with no temporary folder left. The Exec line on a 32-bit BMP,
+# with %f replaced by its path as a file manager does, opens the launcher's notice instead of a
+# window: it is dismissed with Enter, and the launcher ends with status 2 and its line on
+# standard error.
 # Usage: scripts/with-xvfb.sh 1024x768x24 tests/install/desktop_entry_run.sh PREFIX PICTURE \
 #          REFUSED   (PREFIX: /usr for the package; REFUSED: an uncompressed 32-bit BMP)
 set -euo pipefail
@@ -28,25 +29,20 @@ for size in 16 32 48 128 256; do
     { echo "desktop entry: $png is not a $size x $size PNG" >&2; exit 1; }
 done
 
-# The Exec line split into its words (ours has no quoting), %f replaced by one argument: a
-# path with a space and a quote, as a file manager hands it over.
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[ -n "$exec_line" ] || fail "no Exec line"
-read -r -a words <<<"$exec_line"
+# A picture whose path has a space and a quote, as a file manager hands it over; opened from the
+# home folder, as a desktop opens it, by xdg-open on no desktop it knows, which then reads the
+# default application from mimeapps.list and runs the entry's Exec line itself.
 shown="$work/pictures/Holiday's picture.bmp"
-mkdir -p "$work/pictures" "$work/home" "$work/tmp"
+mkdir -p "$work/pictures" "$work/home" "$work/tmp" "$work/config"
 cp "$picture" "$shown"
-command=()
-for word in "${words[@]}"; do
-  if [ "$word" = %f ]; then command+=("$shown"); else command+=("$word"); fi
-done
-[ "${command[*]}" != "${words[*]}" ] || fail "no %f in the Exec line '$exec_line'"
-
-# As a desktop starts it: from the home folder, the command found on PATH.
-(cd "$work/home" && TMPDIR=$work/tmp exec "${command[@]}" >../stdout 2>../stderr) &
+type=$(xdg-mime query filetype "$shown")
+printf '[Default Applications]\n%s=ravelinth.desktop\n' "$type" >"$work/config/mimeapps.list"
+(cd "$work/home" && exec env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_DATA_HOME \
+  XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$prefix/share" TMPDIR="$work/tmp" \
+  xdg-open "$shown" >../stdout 2>../stderr) &
 run_pid=$!
 
-window=$(answer_no "$run_pid") || fail "$window"
+window=$(answer_no "$run_pid") || fail "$window (xdg-open, $type)"
 
 # Offered by file managers only, never as a menu launch that shows nothing; and tied by its
 # StartupWMClass to the class the window carries, so that a dock groups the two.
@@ -56,28 +52,14 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xprop -id "$window" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
   fail "the window's WM_CLASS is not $wm_class: $(xprop -id "$window" WM_CLASS)"
 
-# The window takes the picture's size once it is loaded, and then shows it pixel for pixel.
-size=$(identify -format '%wx%h' "$picture")
-matched=
-for _ in $(seq 100); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  if [ "${WIDTH:-}x${HEIGHT:-}" = "$size" ]; then
-    import -window "$window" "$work/shown.ppm" 2>/dev/null || true
-    if [ -s "$work/shown.ppm" ] && compare -metric AE "$picture" "$work/shown.ppm" null: 2>/dev/null; then
-      matched=yes
-      break
-    fi
-  fi
-  sleep 0.1
-done
-[ -n "$matched" ] || fail "the window (${WIDTH:-?}x${HEIGHT:-?}) does not show the picture ($size)"
-
+why=$(wait_for_picture "$window" "$picture") || fail "$why"
 why=$(quit_with_escape "$run_pid" "$window") || fail "$why"
 status=0
 wait "$run_pid" || status=$?
 run_pid=
 
-[ "$status" -eq 1 ] || fail "exit status $status, not 1"
+# xdg-open gives 4 for any program that ends with a status other than 0, as the viewer's ESC does.
+[ "$status" -eq 4 ] || fail "xdg-open's exit status $status, not 4 (the viewer's 1)"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
 grep -qF 'erreur chargement BMP' "$work/stdout" && fail "the picture did not load"
 grep -qxF 'Auteur: Lanvel Quessart' "$work/stdout" || fail "no farewell on standard output"
@@ -86,10 +68,15 @@ grep -qxF 'Auteur: Lanvel Quessart' "$work/stdout" || fail "no farewell on stand
 # the notice.
 refused="$work/pictures/alpha.bmp"
 cp "$refused_source" "$refused"
+# The Exec line split into its words (ours has no quoting), %f replaced by one argument.
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ -n "$exec_line" ] || fail "no Exec line"
+read -r -a words <<<"$exec_line"
 command=()
 for word in "${words[@]}"; do
   if [ "$word" = %f ]; then command+=("$refused"); else command+=("$word"); fi
 done
+[ "${command[*]}" != "${words[*]}" ] || fail "no %f in the Exec line '$exec_line'"
 (cd "$work/home" && TMPDIR=$work/tmp exec "${command[@]}" </dev/null >../stdout 2>../stderr) &
 run_pid=$!
 notice=$(wait_for_window "$run_pid" '^Ravelinth: cannot show the file$') || fail "no notice"
@@ -102,5 +89,5 @@ run_pid=
 line="$refused: a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files"
 [ "$(cat "$work/stderr")" = "$line" ] || fail "not the one line '$line' on standard error"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
-echo "desktop entry: valid, icons at 16 to 256 px, '$exec_line' showed the picture, ESC, status 1;"
-echo "desktop entry: a 32-bit BMP refused in the notice, Enter, status 2"
+echo "desktop entry: valid, icons at 16 to 256 px, xdg-open showed the picture, ESC;"
+echo "desktop entry: '$exec_line' on a 32-bit BMP refused in the notice, Enter, status 2"

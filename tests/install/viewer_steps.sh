@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The steps of the installed-program checks with a running viewer, driven with xdotool on the X
-# server DISPLAY names; sourced by installed_run.sh and desktop_entry_run.sh after they set
-# check to their name. The steps take first the PID of the process that runs the viewer.
+# server DISPLAY names; sourced by installed_run.sh, launcher_run.sh and desktop_entry_run.sh
+# after they set check to their name. The steps take first the PID of the process that runs the viewer.
 
 # The run's folder (the program's stdout and stderr go there), removed at exit together with
 # the process in run_pid, when it still runs.
@@ -59,5 +59,25 @@ quit_with_escape() {
     sleep 0.1
   done
   echo "still running 20 s after ESC"
+  return 1
+}
+
+# Waits until window $1 has taken the size of picture $2 and shows it pixel for pixel (read back
+# with ImageMagick's import, compared with compare), 10 s at most; on failure, prints what the
+# window last was.
+wait_for_picture() {
+  local size WIDTH HEIGHT
+  size=$(identify -format '%wx%h' "$2")
+  for _ in $(seq 100); do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    if [ "${WIDTH:-}x${HEIGHT:-}" = "$size" ]; then
+      import -window "$1" "$work/shown.ppm" 2>/dev/null || true
+      if [ -s "$work/shown.ppm" ] && compare -metric AE "$2" "$work/shown.ppm" null: 2>/dev/null; then
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  echo "the window (${WIDTH:-?}x${HEIGHT:-?}) does not show the picture ($size)"
   return 1
 }

@@ -202,6 +202,7 @@ struct NameCase {
     const char *argument;  // the launcher's FILE
     bool absolute;         // argument is taken under the test's folder, as an absolute path
     bool displayOption;    // DISPLAY empty, the server given as -display after FILE
+    bool endOptions;       // "--" before FILE
 };
 
 void PrintTo(const NameCase &c, std::ostream *out)
@@ -225,6 +226,8 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
     }
     const std::string argument = c.absolute ? dir + "/" + c.argument : std::string(c.argument);
     std::vector<std::string> args = {argument};
+    if (c.endOptions)
+        args.insert(args.begin(), "--");
     if (c.displayOption)
         args.insert(args.end(), {"-display", server.name});
     const std::string cwd = *c.cwd ? dir + "/" + c.cwd : dir;
@@ -243,22 +246,23 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
 INSTANTIATE_TEST_SUITE_P(
     LauncherNames, OpensName,
     ::testing::Values(
-        NameCase{"plain", "holiday.bmp", nullptr, "", "holiday.bmp", false, false},
+        NameCase{"plain", "holiday.bmp", nullptr, "", "holiday.bmp", false, false, false},
         NameCase{"spaces_and_quotes", "my \"best\" holiday's  pic.bmp", nullptr, "",
-                 "my \"best\" holiday's  pic.bmp", false, false},
-        // Were the name handed on, freeglut would take it as its option.
-        NameCase{"leading_dash", "-iconic", nullptr, "", "-iconic", false, false},
-        NameCase{"newlines", "two\nlines\n", nullptr, "", "two\nlines\n", false, false},
+                 "my \"best\" holiday's  pic.bmp", false, false, false},
+        // After "--", as a name: were it handed on, freeglut would take it as its option.
+        NameCase{"leading_dash", "-iconic", nullptr, "", "-iconic", false, false, true},
+        NameCase{"named_like_help", "--help", nullptr, "", "--help", false, false, true},
+        NameCase{"newlines", "two\nlines\n", nullptr, "", "two\nlines\n", false, false, false},
         NameCase{"utf8_letters", "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", nullptr, "",
-                 "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", false, false},
+                 "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", false, false, false},
         NameCase{"not_utf8", "caf\xe9 \xff\xfe.bmp", nullptr, "", "caf\xe9 \xff\xfe.bmp", false,
-                 false},
+                 false, false},
         NameCase{"relative_from_elsewhere", "pictures/holiday.bmp", nullptr, "elsewhere",
-                 "../pictures/holiday.bmp", false, false},
+                 "../pictures/holiday.bmp", false, false, false},
         NameCase{"absolute", "pictures/holiday.bmp", nullptr, "elsewhere", "pictures/holiday.bmp",
-                 true, false},
-        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false},
-        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true}),
+                 true, false, false},
+        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false, false},
+        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true, false}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 // A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
@@ -597,6 +601,49 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
 }
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+// The usage, less its last line end (the table's lines have none).
+const std::string usage = "usage: ravelinth-open [--] FILE [GLUT options...]\n"
+                          "Shows FILE, a BMP picture of any name, with the ravelinth viewer.\n"
+                          "  -h, --help  print this help and exit\n"
+                          "  --version   print the version and exit\n"
+                          "  --          end of options, for a FILE whose name starts with -";
+
+struct AnswerCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string out;  // all of standard output
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AnswersOption : public LauncherOnXvfb, public ::testing::WithParamInterface<AnswerCase> {};
+
+// Help and the version go to standard output with status 0, whatever follows them, and no
+// viewer starts nor any folder is made.
+TEST_P(AnswersOption, OnStandardOutput)
+{
+    startLauncher("", GetParam().args);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(viewerStdout(run), GetParam().out);
+    EXPECT_EQ(viewerStderr(run), "");
+    EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+    EXPECT_EQ(waitForOtherWindow(display, 0, 300), 0u) << "a window opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherOptions, AnswersOption,
+    ::testing::Values(AnswerCase{"help", {"--help"}, usage + "\n"},
+                      AnswerCase{"h", {"-h"}, usage + "\n"},
+                      AnswerCase{"help_before_a_file", {"--help", "holiday.bmp"}, usage + "\n"},
+                      AnswerCase{"version", {"--version"},
+                                 std::string("ravelinth-open ") + RAVELINTH_VERSION + "\n"}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 const std::vector<RefusedCase> refusedCases = {
     {"missing",
@@ -605,8 +652,17 @@ const std::vector<RefusedCase> refusedCases = {
      {},
      "ravelinth-open: holiday.bmp: No such file or directory",
      true},
-    {"missing_with_options",
+    // Options come before FILE: a GLUT option there is not one of the launcher's.
+    {"unknown_option",
      {"-display", ":0"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: unknown option -display\n" + usage,
+     false},
+    {"unknown_long_option", {"--full-screen", "holiday.bmp"}, Made::Nothing, {},
+     "ravelinth-open: unknown option --full-screen\n" + usage, false},
+    {"missing_after_end_of_options",
+     {"--", "-display", ":0"},
      Made::Nothing,
      {},
      "ravelinth-open: -display: No such file or directory",
@@ -687,7 +743,8 @@ const std::vector<RefusedCase> refusedCases = {
      headerOnly(24, 0, 0),
      "empty.bmp: a damaged BMP: its header gives no picture size to show",
      false},
-    {"no_file", {}, Made::Nothing, {}, "usage: ravelinth-open FILE [GLUT options...]", false},
+    {"no_file", {}, Made::Nothing, {}, usage, false},
+    {"only_end_of_options", {"--"}, Made::Nothing, {}, usage, false},
 };
 
 std::vector<RefusedCase> noticeCases()

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -48,6 +49,12 @@ struct Rect {
     int x, y, width, height;
 };
 
+// The atoms of the box and of its window's identity.
+const char *const atomNames[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_NAME", "UTF8_STRING",      "_NET_WM_PID",         "_NET_WM_ICON",
+    "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"};
+
 // The longest text shown, in characters (a path the system allows and the
 // words around it), and the most lines it is broken into.
 const int maxTextChars = 4096 + 512;
@@ -72,6 +79,7 @@ struct QuestionBox {
     bool xftTextAllocated;
     Atom protocols;
     Atom deleteWindow;
+    Atom atoms[std::size(atomNames)];
 
     const char *caption, *text;
     bool notice;  // one OK button and a warning sign, not a question
@@ -159,8 +167,25 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// On a visual of 8 bits per channel a colour's pixel is its channels
+// themselves, which XAllocColor would give after a round trip each.
+bool directColours(QuestionBox *box)
+{
+    const Visual *visual = DefaultVisual(box->display, DefaultScreen(box->display));
+    if (visual->c_class != TrueColor || visual->red_mask != 0xff0000 ||
+        visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return false;
+    for (int i = 0; i < colourCount; ++i)
+        box->colours[i] = static_cast<unsigned long>(colourTable[i].red) << 16 |
+                          static_cast<unsigned long>(colourTable[i].green) << 8 |
+                          colourTable[i].blue;
+    return true;
+}
+
 bool allocateColours(QuestionBox *box)
 {
+    if (directColours(box))
+        return true;
     const Colormap map = DefaultColormap(box->display, DefaultScreen(box->display));
     for (int i = 0; i < colourCount; ++i) {
         XColor c;
@@ -211,6 +236,13 @@ bool openBox(QuestionBox *box, const char *displayName)
     if (!box->display)
         return false;
     box->previousHandler = XSetErrorHandler(ignoreXError);
+    // Every atom the box names, in one round trip: Xlib keeps them for the
+    // calls that name them one by one.
+    XInternAtoms(box->display, const_cast<char **>(atomNames), int(std::size(atomNames)), False,
+                 box->atoms);
+    // Xft's view of the display (its RenderExtension queries), before the
+    // font is wanted.
+    XftDefaultHasRender(box->display);
     box->area = dialogArea(box->display);
     box->scale = std::min({screenDpi(box->display) / defaultDpi,
                            double(box->area.width) / smallestBoxWidth,

@@ -107,6 +107,7 @@ TEST_P(EveryDismissal, EndsTheNotice)
 
 INSTANTIATE_TEST_SUITE_P(Dismissals, EveryDismissal,
                          ::testing::Values(DismissCase{"enter", Answer::Enter},
+                                           DismissCase{"space", Answer::Space},
                                            DismissCase{"escape", Answer::Escape},
                                            DismissCase{"click_ok", Answer::ClickYes},
                                            DismissCase{"close_window", Answer::CloseWindow}),

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -395,8 +396,31 @@ unsigned long pixelOf(Display *display, uint32_t rgb)
     return c.pixel;
 }
 
+// The font that draws c: the first of fonts that has it, else the one fontconfig matches for
+// it at the notice's family and size, added to fonts; the first where none has it.
+XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 c)
+{
+    for (XftFont *font : *fonts)
+        if (XftCharExists(display, font, c))
+            return font;
+    FcCharSet *wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, c);
+    XftFont *found = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
+                                 noticeFamily, XFT_PIXEL_SIZE, XftTypeDouble, noticePixels,
+                                 FC_CHARSET, FcTypeCharSet, wanted, nullptr);
+    FcCharSetDestroy(wanted);
+    if (found && XftCharExists(display, found, c)) {
+        fonts->push_back(found);
+        return found;
+    }
+    if (found)
+        XftFontClose(display, found);
+    return fonts->front();
+}
+
 // text drawn as the notice draws it, on its background, into a window of our own: the
-// pixels the notice must hold somewhere.
+// pixels the notice must hold somewhere. Each character the scalable font lacks is drawn in
+// the font fontconfig finds for it.
 bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
 {
     const int screen = DefaultScreen(display);
@@ -410,17 +434,37 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
             break;
     if (!xft && !core)
         return false;
-    const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
-    int width = 0;
+    // The characters, each with its font and advance.
+    std::vector<XftFont *> fonts;
+    std::vector<FcChar32> chars;
+    std::vector<XftFont *> fontOf;
+    int width = 0, ascent = 0, descent = 0;
     if (xft) {
-        XGlyphInfo extents;
-        XftTextExtentsUtf8(display, xft, utf8, int(text.size()), &extents);
-        width = extents.xOff;
+        fonts.push_back(xft);
+        const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
+        int left = int(text.size());
+        while (left > 0) {
+            FcChar32 c;
+            const int used = FcUtf8ToUcs4(utf8, &c, left);
+            if (used <= 0)
+                return false;
+            utf8 += used;
+            left -= used;
+            XftFont *font = fontWithChar(display, &fonts, c);
+            XGlyphInfo extents;
+            XftTextExtents32(display, font, &c, 1, &extents);
+            chars.push_back(c);
+            fontOf.push_back(font);
+            width += extents.xOff;
+            ascent = std::max(ascent, font->ascent);
+            descent = std::max(descent, font->descent);
+        }
     } else {
         width = XTextWidth(core, text.c_str(), int(text.size()));
+        ascent = core->ascent;
+        descent = core->descent;
     }
-    const int ascent = xft ? xft->ascent : core->ascent;
-    const int height = ascent + (xft ? xft->descent : core->descent);
+    const int height = ascent + descent;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = pixelOf(display, noticeBackground);
@@ -438,7 +482,17 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         XftColor drawn;
         XftColorAllocValue(display, visual, colormap, &colour, &drawn);
         XftDraw *draw = XftDrawCreate(display, window, visual, colormap);
-        XftDrawStringUtf8(draw, &drawn, xft, 0, ascent, utf8, int(text.size()));
+        // Each run of one font in one call: glyphs drawn together blend where they touch as
+        // they do not when drawn one by one.
+        int x = 0;
+        for (size_t i = 0, end = 0; i < chars.size(); i = end) {
+            for (end = i + 1; end < chars.size() && fontOf[end] == fontOf[i];)
+                ++end;
+            XGlyphInfo extents;
+            XftTextExtents32(display, fontOf[i], &chars[i], int(end - i), &extents);
+            XftDrawString32(draw, &drawn, fontOf[i], x, ascent, &chars[i], int(end - i));
+            x += extents.xOff;
+        }
         XftDrawDestroy(draw);
         XftColorFree(display, visual, colormap, &drawn);
     } else {
@@ -450,9 +504,9 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
-    if (xft)
-        XftFontClose(display, xft);
-    else
+    for (XftFont *font : fonts)
+        XftFontClose(display, font);
+    if (core)
         XFreeFont(display, core);
     XSync(display, False);
     return grabbed;
@@ -601,6 +655,8 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
 }
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+// A name in Latin letters with accents and in Japanese, as the user's files have them.
+const std::string cjkName = "café ünïcødé 日本語.bmp";
 // The usage, less its last line end (the table's lines have none).
 const std::string usage = "usage: ravelinth-open [--] FILE [GLUT options...]\n"
                           "Shows FILE, a BMP picture of any name, with the ravelinth viewer.\n"
@@ -712,6 +768,13 @@ const std::vector<RefusedCase> refusedCases = {
      headerOnly(4, 0),
      "old.bmp: a 4-bit BMP" + std::string(shows),
      false},
+    // Letters of other scripts, those no Latin font has drawn in a font that has them.
+    {"cjk_name",
+     {cjkName},
+     Made::File,
+     headerOnly(32, 0),
+     cjkName + ": a 32-bit BMP" + shows,
+     true},
     {"rle8",
      {"scan.bmp"},
      Made::File,

@@ -398,7 +398,7 @@ unsigned long pixelOf(Display *display, uint32_t rgb)
 
 // The font that draws c: the first of fonts that has it, else the one fontconfig matches for
 // it at the notice's family and size, added to fonts; the first where none has it.
-XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 c)
+XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 c, int *lacking)
 {
     for (XftFont *font : *fonts)
         if (XftCharExists(display, font, c))
@@ -415,14 +415,16 @@ XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 
     }
     if (found)
         XftFontClose(display, found);
+    ++*lacking;
     return fonts->front();
 }
 
 // text drawn as the notice draws it, on its background, into a window of our own: the
 // pixels the notice must hold somewhere. Each character the scalable font lacks is drawn in
-// the font fontconfig finds for it.
-bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
+// the font fontconfig finds for it; *lacking counts those no font has.
+bool renderNoticeText(Display *display, const std::string &text, Frame *rendered, int *lacking)
 {
+    *lacking = 0;
     const int screen = DefaultScreen(display);
     Visual *visual = DefaultVisual(display, screen);
     const Colormap colormap = DefaultColormap(display, screen);
@@ -450,7 +452,7 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
                 return false;
             utf8 += used;
             left -= used;
-            XftFont *font = fontWithChar(display, &fonts, c);
+            XftFont *font = fontWithChar(display, &fonts, c, lacking);
             XGlyphInfo extents;
             XftTextExtents32(display, font, &c, 1, &extents);
             chars.push_back(c);
@@ -628,7 +630,10 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
     Frame drawn, expected;
     ASSERT_TRUE(grabWindow(display, box, &drawn));
-    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
+    int lacking = 0;
+    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected, &lacking));
+    EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
+                             "notice's fallback goes untried: scripts/setup.sh test installs one";
     EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));

@@ -85,9 +85,9 @@ bool openDialogFont(DialogFont *font, Display *display, int pixels)
 {
     font->display = display;
     font->pixels = pixels;
-    XftFont *primary = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
-                                   xftFamily, XFT_PIXEL_SIZE, XftTypeDouble, double(pixels),
-                                   nullptr);
+    XftFont *primary =
+        XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString, xftFamily,
+                    XFT_PIXEL_SIZE, XftTypeDouble, double(pixels), nullptr);
     if (primary) {
         font->fonts[font->fontCount++] = primary;
         font->ascent = primary->ascent;
@@ -142,9 +142,9 @@ void measureChars(DialogFont *font, const uint32_t *chars, int count, uint8_t *f
     }
 }
 
-void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc,
-               int x, int baseline, const uint32_t *chars, const uint8_t *fontOf,
-               const int *advances, int count)
+void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc, int x,
+               int baseline, const uint32_t *chars, const uint8_t *fontOf, const int *advances,
+               int count)
 {
     int i = 0;
     while (i < count) {

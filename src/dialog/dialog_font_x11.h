@@ -38,8 +38,8 @@ void measureChars(DialogFont *font, const uint32_t *chars, int count, uint8_t *f
 
 // Draws characters measured by measureChars from (x, baseline): through
 // draw in colour with Xft, else through gc on window with the core font.
-void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc,
-               int x, int baseline, const uint32_t *chars, const uint8_t *fontOf,
-               const int *advances, int count);
+void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc, int x,
+               int baseline, const uint32_t *chars, const uint8_t *fontOf, const int *advances,
+               int count);
 
 #endif

@@ -51,8 +51,8 @@ struct Rect {
 
 // The atoms of the box and of its window's identity.
 const char *const atomNames[] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-    "_NET_WM_NAME", "UTF8_STRING",      "_NET_WM_PID",         "_NET_WM_ICON",
+    "WM_PROTOCOLS",  "WM_DELETE_WINDOW",    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_NAME",  "UTF8_STRING",         "_NET_WM_PID",         "_NET_WM_ICON",
     "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"};
 
 // The longest text shown, in characters (a path the system allows and the
@@ -79,7 +79,6 @@ struct QuestionBox {
     bool xftTextAllocated;
     Atom protocols;
     Atom deleteWindow;
-    Atom atoms[std::size(atomNames)];
 
     const char *caption, *text;
     bool notice;  // one OK button and a warning sign, not a question
@@ -238,15 +237,16 @@ bool openBox(QuestionBox *box, const char *displayName)
     box->previousHandler = XSetErrorHandler(ignoreXError);
     // Every atom the box names, in one round trip: Xlib keeps them for the
     // calls that name them one by one.
+    Atom atoms[std::size(atomNames)];
     XInternAtoms(box->display, const_cast<char **>(atomNames), int(std::size(atomNames)), False,
-                 box->atoms);
+                 atoms);
     // Xft's view of the display (its RenderExtension queries), before the
     // font is wanted.
     XftDefaultHasRender(box->display);
     box->area = dialogArea(box->display);
-    box->scale = std::min({screenDpi(box->display) / defaultDpi,
-                           double(box->area.width) / smallestBoxWidth,
-                           double(box->area.height) / smallestBoxHeight});
+    box->scale =
+        std::min({screenDpi(box->display) / defaultDpi, double(box->area.width) / smallestBoxWidth,
+                  double(box->area.height) / smallestBoxHeight});
     return allocateColours(box);
 }
 
@@ -268,8 +268,8 @@ void measureLabel(QuestionBox *box, const char *s, Label *label)
         label->width += label->advances[i];
 }
 
-void drawChars(QuestionBox *box, int x, int baseline, const uint32_t *chars,
-               const uint8_t *fontOf, const int *advances, int count)
+void drawChars(QuestionBox *box, int x, int baseline, const uint32_t *chars, const uint8_t *fontOf,
+               const int *advances, int count)
 {
     drawChars(&box->font, box->xftDraw, &box->xftText, box->window, box->gc, x, baseline, chars,
               fontOf, advances, count);
@@ -321,10 +321,10 @@ void layoutBox(QuestionBox *box)
     // The text is broken to what the work area leaves beside the icon, and
     // to as many lines as it leaves above the buttons.
     const int textSlack = edge + scaled(box, textRightSlack);
-    const int wrapWidth = std::max(
-        1, std::min(scaled(box, maxTextWidth), box->area.width - box->textX - textSlack));
-    const int besideText = box->icon.y + scaled(box, iconToButtons) + buttonHeight +
-                           scaled(box, bottomMargin);
+    const int wrapWidth =
+        std::max(1, std::min(scaled(box, maxTextWidth), box->area.width - box->textX - textSlack));
+    const int besideText =
+        box->icon.y + scaled(box, iconToButtons) + buttonHeight + scaled(box, bottomMargin);
     const int maxLines = std::max(
         1, std::min(maxTextLines, (box->area.height - besideText) / std::max(1, lineHeight)));
     bool complete = true;
@@ -397,9 +397,9 @@ void createWindow(QuestionBox *box)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                             StructureNotifyMask;
-    box->window = XCreateWindow(d, RootWindow(d, screen), box->area.x, box->area.y, 1, 1, 0,
-                                CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel | CWEventMask, &attributes);
+    box->window =
+        XCreateWindow(d, RootWindow(d, screen), box->area.x, box->area.y, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     describeWindow(d, box->window, box->caption);
     setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     box->protocols = XInternAtom(d, "WM_PROTOCOLS", False);
@@ -523,8 +523,8 @@ void drawText(QuestionBox *box)
         drawChars(box, box->textX, baseline, box->chars + line.first, box->fontOf + line.first,
                   box->advances + line.first, line.end - line.first);
         if (box->cut && i == box->lineCount - 1)
-            drawChars(box, box->textX + line.width - box->ellipsisAdvance, baseline,
-                      &box->ellipsis, &box->ellipsisFont, &box->ellipsisAdvance, 1);
+            drawChars(box, box->textX + line.width - box->ellipsisAdvance, baseline, &box->ellipsis,
+                      &box->ellipsisFont, &box->ellipsisAdvance, 1);
     }
 }
 

@@ -55,8 +55,8 @@ int decodeUtf8(const char *text, uint32_t *chars, int max)
     return count;
 }
 
-int breakLines(const uint32_t *chars, const int *advances, int count, int maxWidth,
-               TextLine *lines, int maxLines, bool *complete)
+int breakLines(const uint32_t *chars, const int *advances, int count, int maxWidth, TextLine *lines,
+               int maxLines, bool *complete)
 {
     int n = 0, i = 0;
     while (i < count && n < maxLines) {

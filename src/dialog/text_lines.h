@@ -22,7 +22,7 @@ int decodeUtf8(const char *text, uint32_t *chars, int max);
 // word; always at '\n'. A line holds at least one character, so one wider
 // than maxWidth stands alone. Returns the number of lines, at most
 // maxLines; *complete says whether they hold the whole text.
-int breakLines(const uint32_t *chars, const int *advances, int count, int maxWidth,
-               TextLine *lines, int maxLines, bool *complete);
+int breakLines(const uint32_t *chars, const int *advances, int count, int maxWidth, TextLine *lines,
+               int maxLines, bool *complete);
 
 #endif

@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,8 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "../pictures/holiday.bmp", false, false, false},
         NameCase{"absolute", "pictures/holiday.bmp", nullptr, "elsewhere", "pictures/holiday.bmp",
                  true, false, false},
-        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false, false},
-        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true, false}),
+        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false,
+                 false},
+        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true,
+                 false}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 // A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
@@ -702,7 +704,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"help", {"--help"}, usage + "\n"},
                       AnswerCase{"h", {"-h"}, usage + "\n"},
                       AnswerCase{"help_before_a_file", {"--help", "holiday.bmp"}, usage + "\n"},
-                      AnswerCase{"version", {"--version"},
+                      AnswerCase{"version",
+                                 {"--version"},
                                  std::string("ravelinth-open ") + RAVELINTH_VERSION + "\n"}),
     [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
@@ -720,8 +723,12 @@ const std::vector<RefusedCase> refusedCases = {
      {},
      "ravelinth-open: unknown option -display\n" + usage,
      false},
-    {"unknown_long_option", {"--full-screen", "holiday.bmp"}, Made::Nothing, {},
-     "ravelinth-open: unknown option --full-screen\n" + usage, false},
+    {"unknown_long_option",
+     {"--full-screen", "holiday.bmp"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: unknown option --full-screen\n" + usage,
+     false},
     {"missing_after_end_of_options",
      {"--", "-display", ":0"},
      Made::Nothing,

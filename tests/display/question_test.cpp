@@ -43,21 +43,16 @@ TEST_P(EveryAnswer, GivesTheWindowedRun)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
-                         ::testing::Values(AnswerCase{"key_n", Answer::KeyN},
-                                           AnswerCase{"key_y", Answer::KeyY},
-                                           AnswerCase{"escape", Answer::Escape},
-                                           AnswerCase{"enter_default_yes", Answer::Enter},
-                                           AnswerCase{"tab_enter", Answer::TabEnter},
-                                           AnswerCase{"right_enter", Answer::RightEnter},
-                                           AnswerCase{"click_yes", Answer::ClickYes},
-                                           AnswerCase{"click_no", Answer::ClickNo},
-                                           AnswerCase{"close_window", Answer::CloseWindow},
-                                           AnswerCase{"space_default_yes", Answer::Space},
-                                           AnswerCase{"tab_space", Answer::TabSpace}),
-                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EveryAnswer,
+    ::testing::Values(
+        AnswerCase{"key_n", Answer::KeyN}, AnswerCase{"key_y", Answer::KeyY},
+        AnswerCase{"escape", Answer::Escape}, AnswerCase{"enter_default_yes", Answer::Enter},
+        AnswerCase{"tab_enter", Answer::TabEnter}, AnswerCase{"right_enter", Answer::RightEnter},
+        AnswerCase{"click_yes", Answer::ClickYes}, AnswerCase{"click_no", Answer::ClickNo},
+        AnswerCase{"close_window", Answer::CloseWindow},
+        AnswerCase{"space_default_yes", Answer::Space}, AnswerCase{"tab_space", Answer::TabSpace}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 std::string stringProperty(Display *display, Window window, const char *name, const char *type)
 {
@@ -359,8 +354,8 @@ TEST_F(QuestionOnSmallScreen, FitsAt288Dpi)
     bool fits = false;
     for (int waited = 0; waited <= scaledMs(5000) && !fits; waited += 20) {
         fits = windowGeometry(display, box, &x, &y, &width, &height) && x >= 0 && y >= 0 &&
-               x + width <= 1024 && y + height <= 768 && findButton(display, box, 0, &yesX, &yesY) &&
-               findButton(display, box, 1, &noX, &noY);
+               x + width <= 1024 && y + height <= 768 &&
+               findButton(display, box, 0, &yesX, &yesY) && findButton(display, box, 1, &noX, &noY);
         if (!fits)
             pause(20);
     }

@@ -175,8 +175,7 @@ protected:
         if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
             return false;
         ViewerRun xrdb;
-        if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources},
-                          dir))
+        if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources}, dir))
             return false;
         return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
     }

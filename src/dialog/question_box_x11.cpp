@@ -300,7 +300,7 @@ void cutLastLine(QuestionBox *box, int maxWidth)
 void layoutBox(QuestionBox *box)
 {
     measureText(box);
-    Label labels[maxButtons], caption;
+    Label labels[maxButtons] = {}, caption = {};
     for (int i = 0; i < box->buttonCount; ++i)
         measureLabel(box, box->labels[i], &labels[i]);
     measureLabel(box, box->caption, &caption);
@@ -499,7 +499,7 @@ void drawButton(QuestionBox *box, int which)
                        unsigned(r.width - 2 * inset - 1), unsigned(r.height - 2 * inset - 1));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
     }
-    Label label;
+    Label label = {};
     measureLabel(box, box->labels[which], &label);
     const int shift = down ? 1 : 0;
     XSetForeground(d, box->gc, box->colours[colourText]);

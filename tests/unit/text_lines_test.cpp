@@ -11,7 +11,9 @@ namespace {
 
 struct DecodeCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     const char *text;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     std::vector<uint32_t> chars;
 };
 

@@ -134,6 +134,36 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     quitWithEscape(window, false);
 }
 
+// Where a window manager publishes a work area (here: panels of 100 pixels at the top and 124
+// at the bottom), the box is centred in it rather than on the whole monitor.
+TEST_F(QuestionOnXvfb, IsCentredInTheWorkArea)
+{
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    const long area[4] = {0, 100, 1280, 800};
+    XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(area), 4);
+    XSync(display, False);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    XDeleteProperty(display, DefaultRootWindow(display), workArea);
+    XSync(display, False);
+    ASSERT_NE(box, 0u);
+    int x = 0, y = 0, width = 0, height = 0;
+    bool centred = false;
+    for (int waited = 0; waited <= scaledMs(5000) && !centred; waited += 20) {
+        centred = windowGeometry(display, box, &x, &y, &width, &height) && width > 0 &&
+                  x == (1280 - width) / 2 && y == 100 + (800 - height) / 2;
+        if (!centred)
+            pause(20);
+    }
+    EXPECT_TRUE(centred) << "last seen: " << width << " x " << height << " at " << x << ", " << y;
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    quitWithEscape(window, false);
+}
+
 // The question goes to the display GLUT is told to use on the command line,
 // even when DISPLAY names another.
 TEST_F(QuestionOnXvfb, FollowsTheDisplayArgument)

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Remakes docs/question.png and docs/viewer.png from the real program on Xvfb, the question at
 # 96 and 192 dpi (docs/question-96dpi.png, docs/question-192dpi.png), the launcher's notice of a
-# 32-bit BMP (docs/refusal.png), with the display tests' own tooling, and the icon's
-# docs/icon-48.png and docs/icon-256.png.
+# 32-bit BMP (docs/refusal.png) and of one with a 260-character path (docs/refusal-long-name.png),
+# with the display tests' own tooling, and the icon's docs/icon-48.png and docs/icon-256.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target display_test launcher_test
+cmake --build --preset debug -j "$(nproc)" --target display_test launcher_test tell_user_test
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 RAVELINTH_SCREENSHOTS=$shots build-debug/tests/display_test \
   --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog:QuestionOnXvfb.ScalesWithTheScreensDensity'
 RAVELINTH_SCREENSHOTS=$shots build-debug/tests/launcher_test \
   --gtest_filter='LauncherFiles/RefusesWithNotice.InTheNoticeToo/depth_32'
+RAVELINTH_SCREENSHOTS=$shots build-debug/tests/tell_user_test \
+  --gtest_filter='LongNames/LongNotice.FitsWrappedWithItsButtonReachable/full_path'
 mkdir -p docs
-for name in question viewer question-96dpi question-192dpi refusal; do
+for name in question viewer question-96dpi question-192dpi refusal refusal-long-name; do
   convert "$shots/$name.ppm" "docs/$name.png"
 done
-echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi and docs/refusal.png written"
+echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi and the notices written"
 # The icon as the build renders it, at 48 and 256 pixels.
 cmake --build build-debug --target icons
 for size in 48 256; do

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 # librsvg2-bin's rsvg-convert renders the icon's PNGs and libpng-dev reads them back into the
-# program; Xft (with fontconfig finding a font such as DejaVu) draws the question's text, RandR
-# and Xinerama tell the monitors apart.
+# program; Xft (with fontconfig finding a font such as DejaVu, and the fallback for characters
+# it lacks) draws the question's text, RandR and Xinerama tell the monitors apart.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev fonts-dejavu-core libxrandr-dev
-  libxinerama-dev)
+  libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev libfontconfig-dev fonts-dejavu-core
+  libxrandr-dev libxinerama-dev)
 # dpkg-buildpackage (dpkg-dev) and debhelper build the Debian package from a git clone; the
 # rest of what it needs is debian/control's, which scripts/package.sh installs with build-dep.
 package_packages=(dpkg-dev debhelper git)
@@ -23,10 +23,11 @@ test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-ba
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
-  weston xwayland
+  weston xwayland fonts-wqy-microhei
   "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")
 # x11-xserver-utils' xrdb sets the density the question is tried at, x11-utils' xprop shows the
-# windows' properties; openbox is the window manager of the display tests that need one.
+# windows' properties; openbox is the window manager of the display tests that need one;
+# fonts-wqy-microhei has the Japanese letters the notice's fallback font is tested with.
 # feh and nsxiv are the viewers the time to the picture is measured against;
 # libxtst-dev answers our question with a key; linux-perf profiles one run.
 bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv

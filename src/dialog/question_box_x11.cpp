@@ -1,22 +1,29 @@
 // The question on X11: a small modal dialog of our own on Xlib, with its own
 // connection that is closed again before GLUT opens the drawing surface. It
-// is drawn at the screen's density, its text antialiased through Xft.
-#include "monitor_x11.h"
+// is drawn at the screen's density, its text antialiased through Xft and
+// broken into lines that fit the pointer's monitor.
+#include "dialog_area_x11.h"
+#include "dialog_font_x11.h"
 #include "question_box.h"
+#include "text_lines.h"
 #include "window_identity_x11.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pthread.h>
+
 #include <X11/Xatom.h>
-#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -42,15 +49,27 @@ struct Rect {
     int x, y, width, height;
 };
 
+// The atoms of the box and of its window's identity.
+const char *const atomNames[] = {
+    "WM_PROTOCOLS",  "WM_DELETE_WINDOW",    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_NAME",  "UTF8_STRING",         "_NET_WM_PID",         "_NET_WM_ICON",
+    "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"};
+
+// The longest text shown, in characters (a path the system allows and the
+// words around it), and the most lines it is broken into.
+const int maxTextChars = 4096 + 512;
+const int maxTextLines = 128;
+// A label or a title, measured on its own.
+const int maxLabelChars = 256;
+
 // Everything the box creates; zero until created, so that shutdown frees
 // exactly what exists.
 struct QuestionBox {
     Display *display;
     XErrorHandler previousHandler;
-    double scale;         // the screen's density over 96 dpi
-    XftFont *xftFont;     // the scalable font, or else
-    XFontStruct *font;    // a core font
-    int ascent, descent;  // of whichever font it is
+    double scale;  // the screen's density over 96 dpi, less where the box would not fit
+    ScreenArea area;
+    DialogFont font;
     unsigned long colours[colourCount];
     int coloursAllocated;
     Window window;
@@ -65,12 +84,25 @@ struct QuestionBox {
     bool notice;  // one OK button and a warning sign, not a question
     int buttonCount;
     const char *const *labels;
+
+    // The text's characters, the font and advance of each, and its lines.
+    uint32_t chars[maxTextChars];
+    uint8_t fontOf[maxTextChars];
+    int advances[maxTextChars];
+    int charCount;
+    TextLine lines[maxTextLines];
+    int lineCount;
+    bool cut;  // more text than lines: the last one ends in an ellipsis
+    uint32_t ellipsis;
+    uint8_t ellipsisFont;
+    int ellipsisAdvance;
+
     int width, height;
     Rect icon;
-    int textX, textBaseline;
+    int textX, textTop, lineHeight;
     Rect buttons[maxButtons];
 
-    int focus;         // the button Enter answers
+    int focus;         // the button Enter and Space answer
     int hover;         // under the pointer
     int pressed;       // held down by the mouse
     unsigned keyDown;  // keycode whose release may act
@@ -111,6 +143,12 @@ const int buttonTextPadding = 12;   // above and below a label, together
 const int buttonGap = 10;           // between two buttons
 const int iconToButtons = 20;       // from the icon's bottom to the buttons
 const int bottomMargin = 14;        // below the buttons
+// The widest the text runs before it is broken into lines, for reading.
+const int maxTextWidth = 720;
+// What must fit on the monitor's work area; the box is drawn smaller than
+// the density asks where this would not fit.
+const int smallestBoxWidth = 360;
+const int smallestBoxHeight = 180;
 // Beside the title, what a window manager's title bar spends on its buttons
 // and edges (openbox: some 100 px); the box is made that much wider than its
 // title so that the title bar shows the whole title.
@@ -121,15 +159,6 @@ const int titleBarSlack = 120;
 const double defaultDpi = 96;
 const double maxDpi = 960;
 
-// The scalable font, found through fontconfig.
-const char *const xftFamily = "sans-serif";
-// Where Xft finds none: core fonts at the text's size, then the ones every X
-// server has, at their one size.
-const struct {
-    const char *family, *spacing;
-} coreFonts[] = {{"helvetica", "*"}, {"*", "p"}};
-const char *const fixedFonts[] = {"9x15", "fixed"};
-
 // X errors from a window manager race (focus on a window just unmapped) must
 // not end the program through Xlib's default handler.
 int ignoreXError(Display *, XErrorEvent *)
@@ -137,8 +166,25 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// On a visual of 8 bits per channel a colour's pixel is its channels
+// themselves, which XAllocColor would give after a round trip each.
+bool directColours(QuestionBox *box)
+{
+    const Visual *visual = DefaultVisual(box->display, DefaultScreen(box->display));
+    if (visual->c_class != TrueColor || visual->red_mask != 0xff0000 ||
+        visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return false;
+    for (int i = 0; i < colourCount; ++i)
+        box->colours[i] = static_cast<unsigned long>(colourTable[i].red) << 16 |
+                          static_cast<unsigned long>(colourTable[i].green) << 8 |
+                          colourTable[i].blue;
+    return true;
+}
+
 bool allocateColours(QuestionBox *box)
 {
+    if (directColours(box))
+        return true;
     const Colormap map = DefaultColormap(box->display, DefaultScreen(box->display));
     for (int i = 0; i < colourCount; ++i) {
         XColor c;
@@ -181,87 +227,127 @@ int scaled(const QuestionBox *box, int pixels)
     return int(std::lround(pixels * box->scale));
 }
 
-bool loadFont(QuestionBox *box)
-{
-    Display *d = box->display;
-    const int pixels = scaled(box, fontPixels);
-    box->xftFont = XftFontOpen(d, DefaultScreen(d), XFT_FAMILY, XftTypeString, xftFamily,
-                               XFT_PIXEL_SIZE, XftTypeDouble, double(pixels), nullptr);
-    if (box->xftFont) {
-        box->ascent = box->xftFont->ascent;
-        box->descent = box->xftFont->descent;
-        return true;
-    }
-    for (const auto &core : coreFonts) {
-        char name[96];
-        snprintf(name, sizeof name, "-*-%s-medium-r-normal--%d-*-*-*-%s-*-iso8859-1", core.family,
-                 pixels, core.spacing);
-        if ((box->font = XLoadQueryFont(d, name)) != nullptr)
-            break;
-    }
-    for (const char *name : fixedFonts)
-        if (!box->font)
-            box->font = XLoadQueryFont(d, name);
-    if (!box->font)
-        return false;
-    box->ascent = box->font->ascent;
-    box->descent = box->font->descent;
-    return true;
-}
-
-bool initBox(QuestionBox *box, const char *displayName)
+// Opens the connection and what needs no font; the box's scale is the
+// density's, less where the smallest box would not fit on the work area.
+bool openBox(QuestionBox *box, const char *displayName)
 {
     box->display = XOpenDisplay(displayName);
     if (!box->display)
         return false;
     box->previousHandler = XSetErrorHandler(ignoreXError);
-    box->scale = screenDpi(box->display) / defaultDpi;
-    return loadFont(box) && allocateColours(box);
+    // Every atom the box names, in one round trip: Xlib keeps them for the
+    // calls that name them one by one.
+    Atom atoms[std::size(atomNames)];
+    XInternAtoms(box->display, const_cast<char **>(atomNames), int(std::size(atomNames)), False,
+                 atoms);
+    // Xft's view of the display (its RenderExtension queries), before the
+    // font is wanted.
+    XftDefaultHasRender(box->display);
+    box->area = dialogArea(box->display);
+    box->scale =
+        std::min({screenDpi(box->display) / defaultDpi, double(box->area.width) / smallestBoxWidth,
+                  double(box->area.height) / smallestBoxHeight});
+    return allocateColours(box);
 }
 
-int textWidth(const QuestionBox *box, const char *s)
+// A label or the title: its characters, their fonts and advances.
+struct Label {
+    uint32_t chars[maxLabelChars];
+    uint8_t fontOf[maxLabelChars];
+    int advances[maxLabelChars];
+    int count;
+    int width;
+};
+
+void measureLabel(QuestionBox *box, const char *s, Label *label)
 {
-    if (box->xftFont) {
-        XGlyphInfo extents;
-        XftTextExtentsUtf8(box->display, box->xftFont, reinterpret_cast<const FcChar8 *>(s),
-                           int(strlen(s)), &extents);
-        return extents.xOff;
-    }
-    return XTextWidth(box->font, s, int(strlen(s)));
+    label->count = decodeUtf8(s, label->chars, maxLabelChars);
+    measureChars(&box->font, label->chars, label->count, label->fontOf, label->advances);
+    label->width = 0;
+    for (int i = 0; i < label->count; ++i)
+        label->width += label->advances[i];
 }
 
-void drawText(QuestionBox *box, int x, int baseline, const char *s)
+void drawChars(QuestionBox *box, int x, int baseline, const uint32_t *chars, const uint8_t *fontOf,
+               const int *advances, int count)
 {
-    if (box->xftDraw)
-        XftDrawStringUtf8(box->xftDraw, &box->xftText, box->xftFont, x, baseline,
-                          reinterpret_cast<const FcChar8 *>(s), int(strlen(s)));
-    else
-        XDrawString(box->display, box->window, box->gc, x, baseline, s, int(strlen(s)));
+    drawChars(&box->font, box->xftDraw, &box->xftText, box->window, box->gc, x, baseline, chars,
+              fontOf, advances, count);
+}
+
+// The text's characters, measured once: the lines are broken and drawn from
+// the same advances.
+void measureText(QuestionBox *box)
+{
+    box->charCount = decodeUtf8(box->text, box->chars, maxTextChars);
+    measureChars(&box->font, box->chars, box->charCount, box->fontOf, box->advances);
+    box->ellipsis = 0x2026;
+    int advance = 0;
+    measureChars(&box->font, &box->ellipsis, 1, &box->ellipsisFont, &advance);
+    box->ellipsisAdvance = advance;
+}
+
+// Ends the last line with the ellipsis, dropping what would not leave room
+// for it.
+void cutLastLine(QuestionBox *box, int maxWidth)
+{
+    TextLine &last = box->lines[box->lineCount - 1];
+    while (last.end - last.first > 1 && last.width + box->ellipsisAdvance > maxWidth)
+        last.width -= box->advances[--last.end];
+    last.width += box->ellipsisAdvance;
 }
 
 void layoutBox(QuestionBox *box)
 {
-    const int lineHeight = box->ascent + box->descent;
+    measureText(box);
+    Label labels[maxButtons] = {}, caption = {};
+    for (int i = 0; i < box->buttonCount; ++i)
+        measureLabel(box, box->labels[i], &labels[i]);
+    measureLabel(box, box->caption, &caption);
+    // After every character is measured: the fallback fonts may stand taller.
+    const int ascent = box->font.ascent, descent = box->font.descent;
+    const int lineHeight = ascent + descent;
+    box->lineHeight = lineHeight;
     const int side = scaled(box, iconSide), edge = scaled(box, margin);
     const int gap = scaled(box, buttonGap);
     box->icon = {edge, edge, side, side};
     box->textX = box->icon.x + box->icon.width + scaled(box, iconToText);
-    box->textBaseline = box->icon.y + (box->icon.height - lineHeight) / 2 + box->ascent;
 
     int buttonWidth = scaled(box, minButtonWidth);
-    for (int i = 0; i < box->buttonCount; ++i) {
-        const int needed = textWidth(box, box->labels[i]) + scaled(box, buttonLabelPadding);
-        if (needed > buttonWidth)
-            buttonWidth = needed;
-    }
+    for (int i = 0; i < box->buttonCount; ++i)
+        buttonWidth = std::max(buttonWidth, labels[i].width + scaled(box, buttonLabelPadding));
     const int buttonHeight = lineHeight + scaled(box, buttonTextPadding);
 
-    const int textRight =
-        box->textX + textWidth(box, box->text) + edge + scaled(box, textRightSlack);
+    // The text is broken to what the work area leaves beside the icon, and
+    // to as many lines as it leaves above the buttons.
+    const int textSlack = edge + scaled(box, textRightSlack);
+    const int wrapWidth =
+        std::max(1, std::min(scaled(box, maxTextWidth), box->area.width - box->textX - textSlack));
+    const int besideText =
+        box->icon.y + scaled(box, iconToButtons) + buttonHeight + scaled(box, bottomMargin);
+    const int maxLines = std::max(
+        1, std::min(maxTextLines, (box->area.height - besideText) / std::max(1, lineHeight)));
+    bool complete = true;
+    box->lineCount = breakLines(box->chars, box->advances, box->charCount, wrapWidth, box->lines,
+                                maxLines, &complete);
+    box->cut = !complete && box->lineCount > 0;
+    if (box->cut)
+        cutLastLine(box, wrapWidth);
+    int widest = 0;
+    for (int i = 0; i < box->lineCount; ++i)
+        widest = std::max(widest, box->lines[i].width);
+
+    // The lines centred on the icon, or below its top where they are taller.
+    const int block = std::max(1, box->lineCount) * lineHeight;
+    box->textTop = box->icon.y + std::max(0, (box->icon.height - block) / 2);
+    const int textBottom = std::max(box->icon.y + box->icon.height, box->textTop + block);
+
+    const int textRight = box->textX + widest + textSlack;
     const int buttonsRight = edge + box->buttonCount * (buttonWidth + gap) - gap + edge;
-    const int titleRight = textWidth(box, box->caption) + scaled(box, titleBarSlack);
+    // The title bar shows as much of the title as the work area allows.
+    const int titleRight = std::min(caption.width + scaled(box, titleBarSlack), box->area.width);
     box->width = std::max(textRight, std::max(buttonsRight, titleRight));
-    const int buttonY = box->icon.y + box->icon.height + scaled(box, iconToButtons);
+    const int buttonY = textBottom + scaled(box, iconToButtons);
     box->height = buttonY + buttonHeight + scaled(box, bottomMargin);
 
     // Right-aligned, the last button at the right edge.
@@ -286,9 +372,9 @@ void prepareText(QuestionBox *box)
 {
     Display *d = box->display;
     const int screen = DefaultScreen(d);
-    if (box->font)
-        XSetFont(d, box->gc, box->font->fid);
-    if (!box->xftFont)
+    if (box->font.core)
+        XSetFont(d, box->gc, box->font.core->fid);
+    if (box->font.fontCount == 0)
         return;
     XRenderColor text = {uint16_t(colourTable[colourText].red * 257),
                          uint16_t(colourTable[colourText].green * 257),
@@ -300,9 +386,10 @@ void prepareText(QuestionBox *box)
             XftDrawCreate(d, box->window, DefaultVisual(d, screen), DefaultColormap(d, screen));
 }
 
+// The window with everything it carries but its size, made while
+// fontconfig reads its configuration.
 void createWindow(QuestionBox *box)
 {
-    const char *caption = box->caption;
     Display *d = box->display;
     const int screen = DefaultScreen(d);
     XSetWindowAttributes attributes;
@@ -310,13 +397,27 @@ void createWindow(QuestionBox *box)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                             StructureNotifyMask;
-    // Centred on the monitor the user is looking at, never across a seam.
-    const ScreenArea monitor = pointerMonitor(d);
-    const int x = monitor.x + (monitor.width - box->width) / 2;
-    const int y = monitor.y + (monitor.height - box->height) / 2;
-    box->window = XCreateWindow(d, RootWindow(d, screen), x, y, unsigned(box->width),
-                                unsigned(box->height), 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    box->window =
+        XCreateWindow(d, RootWindow(d, screen), box->area.x, box->area.y, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    describeWindow(d, box->window, box->caption);
+    setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+    box->protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, box->window, &box->deleteWindow, 1);
+    box->gc = XCreateGC(d, box->window, 0, nullptr);
+}
+
+// Sized and placed once the text is laid out, then shown.
+void mapWindow(QuestionBox *box)
+{
+    Display *d = box->display;
+    // Centred on the work area of the monitor the user is looking at, never
+    // across a seam, and inside it where it is larger than the box.
+    const ScreenArea &area = box->area;
+    const int x = area.x + std::max(0, (area.width - box->width) / 2);
+    const int y = area.y + std::max(0, (area.height - box->height) / 2);
+    XMoveResizeWindow(d, box->window, x, y, unsigned(box->width), unsigned(box->height));
 
     // A dialog of fixed size, centred by us.
     XSizeHints *hints = XAllocSizeHints();
@@ -329,13 +430,6 @@ void createWindow(QuestionBox *box)
         XSetWMNormalHints(d, box->window, hints);
         XFree(hints);
     }
-    describeWindow(d, box->window, caption);
-    setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
-    box->protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(d, box->window, &box->deleteWindow, 1);
-
-    box->gc = XCreateGC(d, box->window, 0, nullptr);
     prepareText(box);
     XMapRaised(d, box->window);
 }
@@ -405,23 +499,39 @@ void drawButton(QuestionBox *box, int which)
                        unsigned(r.width - 2 * inset - 1), unsigned(r.height - 2 * inset - 1));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
     }
-    const char *label = box->labels[which];
+    Label label = {};
+    measureLabel(box, box->labels[which], &label);
     const int shift = down ? 1 : 0;
     XSetForeground(d, box->gc, box->colours[colourText]);
-    drawText(box, r.x + (r.width - textWidth(box, label)) / 2 + shift,
-             r.y + (r.height + box->ascent - box->descent) / 2 + shift, label);
+    drawChars(box, r.x + (r.width - label.width) / 2 + shift,
+              r.y + (r.height + box->font.ascent - box->font.descent) / 2 + shift, label.chars,
+              label.fontOf, label.advances, label.count);
+}
+
+void drawText(QuestionBox *box)
+{
+    // Antialiased text blends with what is under it: its lines are cleared
+    // first, so that a redraw does not darken them.
+    XSetForeground(box->display, box->gc, box->colours[colourBackground]);
+    XFillRectangle(box->display, box->window, box->gc, box->textX, box->textTop,
+                   unsigned(box->width - box->textX),
+                   unsigned(std::max(1, box->lineCount) * box->lineHeight));
+    XSetForeground(box->display, box->gc, box->colours[colourText]);
+    for (int i = 0; i < box->lineCount; ++i) {
+        const TextLine &line = box->lines[i];
+        const int baseline = box->textTop + i * box->lineHeight + box->font.ascent;
+        drawChars(box, box->textX, baseline, box->chars + line.first, box->fontOf + line.first,
+                  box->advances + line.first, line.end - line.first);
+        if (box->cut && i == box->lineCount - 1)
+            drawChars(box, box->textX + line.width - box->ellipsisAdvance, baseline, &box->ellipsis,
+                      &box->ellipsisFont, &box->ellipsisAdvance, 1);
+    }
 }
 
 void drawBox(QuestionBox *box)
 {
     drawIcon(box);
-    // Antialiased text blends with what is under it: its line is cleared
-    // first, so that a redraw does not darken it.
-    XSetForeground(box->display, box->gc, box->colours[colourBackground]);
-    XFillRectangle(box->display, box->window, box->gc, box->textX, box->icon.y,
-                   unsigned(box->width - box->textX), unsigned(box->icon.height));
-    XSetForeground(box->display, box->gc, box->colours[colourText]);
-    drawText(box, box->textX, box->textBaseline, box->text);
+    drawText(box);
     for (int i = 0; i < box->buttonCount; ++i)
         drawButton(box, i);
 }
@@ -465,6 +575,7 @@ void onKeyRelease(QuestionBox *box, XKeyEvent *event)
         break;
     case XK_Return:
     case XK_KP_Enter:
+    case XK_space:  // the focused button, as toolkits have it
         answer(box, box->focus == buttonYes);
         break;
     case XK_Tab:
@@ -560,21 +671,34 @@ void shutdownBox(QuestionBox *box)
     if (box->coloursAllocated)
         XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated,
                     0);
-    if (box->font)
-        XFreeFont(d, box->font);
-    if (box->xftFont)
-        XftFontClose(d, box->xftFont);
+    closeDialogFont(&box->font);
     XSync(d, False);
     XSetErrorHandler(box->previousHandler);
     XCloseDisplay(d);
 }
 
+// fontconfig's configuration, read beside the box's first requests: its
+// files take longer to parse than all the box does before it needs a font
+// (measured: 5 to 6 ms, with some 2 ms of X requests beside).
+void *readFontConfiguration(void *)
+{
+    FcInit();
+    return nullptr;
+}
+
 // Shows the box until it is answered or dismissed; the answer is in box.
 void showBox(QuestionBox *box, const char *displayName)
 {
-    if (initBox(box, displayName)) {
-        layoutBox(box);
+    pthread_t reader;
+    const bool reading = pthread_create(&reader, nullptr, readFontConfiguration, nullptr) == 0;
+    const bool opened = openBox(box, displayName);
+    if (opened)
         createWindow(box);
+    if (reading)
+        pthread_join(reader, nullptr);
+    if (opened && openDialogFont(&box->font, box->display, scaled(box, fontPixels))) {
+        layoutBox(box);
+        mapWindow(box);
         runBox(box);
     }
     shutdownBox(box);

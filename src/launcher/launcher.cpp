@@ -1,4 +1,4 @@
-// What ravelinth-open does on every platform: the usage line, and the
+// What ravelinth-open does on every platform: its command line, and the
 // refusal of a file the viewer could not show, said in plain words.
 #include "launcher.h"
 
@@ -11,6 +11,10 @@
 
 const char *const launcherName = "ravelinth-open";
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+
+#ifndef RAVELINTH_VERSION
+#error "RAVELINTH_VERSION must give the project's version"
+#endif
 
 namespace {
 
@@ -133,30 +137,85 @@ const char *displayOption(int optionCount, char **options)
     return nullptr;
 }
 
+// What the command line asks for: options come before FILE, everything
+// after FILE is the viewer's.
+enum Request { requestOpen, requestHelp, requestVersion, requestUsageError };
+
+struct Arguments {
+    Request request;
+    const char *unknown;  // the option refused, for requestUsageError
+    int file;             // argv's index of FILE, for requestOpen
+};
+
+Arguments parseArguments(int argc, char **argv)
+{
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
+        const char *option = argv[i];
+        if (strcmp(option, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (strcmp(option, "-h") == 0 || strcmp(option, "--help") == 0)
+            return {requestHelp, nullptr, 0};
+        if (strcmp(option, "--version") == 0)
+            return {requestVersion, nullptr, 0};
+        return {requestUsageError, option, 0};
+    }
+    if (i >= argc)
+        return {requestUsageError, nullptr, 0};
+    return {requestOpen, nullptr, i};
+}
+
+void printUsage(FILE *out)
+{
+    fprintf(out,
+            "usage: %s [--] FILE [GLUT options...]\n"
+            "Shows FILE, a BMP picture of any name, with the ravelinth viewer.\n"
+            "  -h, --help  print this help and exit\n"
+            "  --version   print the version and exit\n"
+            "  --          end of options, for a FILE whose name starts with -\n",
+            launcherName);
+}
+
 }  // namespace
 
 int launch(int argc, char **argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s FILE [GLUT options...]\n", launcherName);
+    const Arguments arguments = parseArguments(argc, argv);
+    switch (arguments.request) {
+    case requestHelp:
+        printUsage(stdout);
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 2;
+    case requestVersion:
+        printf("%s %s\n", launcherName, RAVELINTH_VERSION);
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 2;
+    case requestUsageError:
+        if (arguments.unknown)
+            fprintf(stderr, "%s: unknown option %s\n", launcherName, arguments.unknown);
+        printUsage(stderr);
         return 2;
+    case requestOpen:
+        break;
     }
-    const char *name = argv[1];
+    const char *name = argv[arguments.file];
+    const int optionCount = argc - arguments.file - 1;
+    char **options = argv + arguments.file + 1;
     char line[lineSize];
     FILE *file = nullptr;
     const int openError = openForCheck(name, &file);
     if (openError != 0) {
         snprintf(line, sizeof line, "%s: %s: %s", launcherName, name, strerror(openError));
-        tellRefusal(line, displayOption(argc - 2, argv + 2));
+        tellRefusal(line, displayOption(optionCount, options));
         return 2;
     }
     if (file) {
         const bool refused = explainRefusal(file, name, line);
         fclose(file);
         if (refused) {
-            tellRefusal(line, displayOption(argc - 2, argv + 2));
+            tellRefusal(line, displayOption(optionCount, options));
             return 2;
         }
     }
-    return runViewer(name, argc - 2, argv + 2);
+    return runViewer(name, optionCount, options);
 }

@@ -1,4 +1,4 @@
-// ravelinth-open FILE [GLUT options...]: shows any BMP file with the viewer,
+// ravelinth-open [--] FILE [GLUT options...]: shows any BMP file with the viewer,
 // which reads only image.bmp of the folder it starts in. What is the same
 // everywhere is in launcher.cpp; each platform's file gives main and the
 // three steps below. Names are UTF-8 on Windows, the bytes given elsewhere.

@@ -65,7 +65,8 @@ TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
 INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,
                          ::testing::Values(YesCase{"key_y", Answer::KeyY},
                                            YesCase{"enter_default", Answer::Enter},
-                                           YesCase{"click_yes", Answer::ClickYes}),
+                                           YesCase{"click_yes", Answer::ClickYes},
+                                           YesCase{"space_default", Answer::Space}),
                          [](const ::testing::TestParamInfo<YesCase> &info) {
                              return std::string(info.param.name);
                          });

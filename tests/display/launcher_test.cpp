@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +203,7 @@ struct NameCase {
     const char *argument;  // the launcher's FILE
     bool absolute;         // argument is taken under the test's folder, as an absolute path
     bool displayOption;    // DISPLAY empty, the server given as -display after FILE
+    bool endOptions;       // "--" before FILE
 };
 
 void PrintTo(const NameCase &c, std::ostream *out)
@@ -225,6 +227,8 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
     }
     const std::string argument = c.absolute ? dir + "/" + c.argument : std::string(c.argument);
     std::vector<std::string> args = {argument};
+    if (c.endOptions)
+        args.insert(args.begin(), "--");
     if (c.displayOption)
         args.insert(args.end(), {"-display", server.name});
     const std::string cwd = *c.cwd ? dir + "/" + c.cwd : dir;
@@ -243,22 +247,25 @@ TEST_P(OpensName, ShowsThePictureAndCleansUp)
 INSTANTIATE_TEST_SUITE_P(
     LauncherNames, OpensName,
     ::testing::Values(
-        NameCase{"plain", "holiday.bmp", nullptr, "", "holiday.bmp", false, false},
+        NameCase{"plain", "holiday.bmp", nullptr, "", "holiday.bmp", false, false, false},
         NameCase{"spaces_and_quotes", "my \"best\" holiday's  pic.bmp", nullptr, "",
-                 "my \"best\" holiday's  pic.bmp", false, false},
-        // Were the name handed on, freeglut would take it as its option.
-        NameCase{"leading_dash", "-iconic", nullptr, "", "-iconic", false, false},
-        NameCase{"newlines", "two\nlines\n", nullptr, "", "two\nlines\n", false, false},
+                 "my \"best\" holiday's  pic.bmp", false, false, false},
+        // After "--", as a name: were it handed on, freeglut would take it as its option.
+        NameCase{"leading_dash", "-iconic", nullptr, "", "-iconic", false, false, true},
+        NameCase{"named_like_help", "--help", nullptr, "", "--help", false, false, true},
+        NameCase{"newlines", "two\nlines\n", nullptr, "", "two\nlines\n", false, false, false},
         NameCase{"utf8_letters", "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", nullptr, "",
-                 "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", false, false},
+                 "No\xc3\xabl \xc3\xa0 \xc3\x89vora.bmp", false, false, false},
         NameCase{"not_utf8", "caf\xe9 \xff\xfe.bmp", nullptr, "", "caf\xe9 \xff\xfe.bmp", false,
-                 false},
+                 false, false},
         NameCase{"relative_from_elsewhere", "pictures/holiday.bmp", nullptr, "elsewhere",
-                 "../pictures/holiday.bmp", false, false},
+                 "../pictures/holiday.bmp", false, false, false},
         NameCase{"absolute", "pictures/holiday.bmp", nullptr, "elsewhere", "pictures/holiday.bmp",
-                 true, false},
-        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false},
-        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true}),
+                 true, false, false},
+        NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false,
+                 false},
+        NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true,
+                 false}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 // A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
@@ -391,10 +398,35 @@ unsigned long pixelOf(Display *display, uint32_t rgb)
     return c.pixel;
 }
 
-// text drawn as the notice draws it, on its background, into a window of our own: the
-// pixels the notice must hold somewhere.
-bool renderNoticeText(Display *display, const std::string &text, Frame *rendered)
+// The font that draws c: the first of fonts that has it, else the one fontconfig matches for
+// it at the notice's family and size, added to fonts; the first where none has it.
+XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 c, int *lacking)
 {
+    for (XftFont *font : *fonts)
+        if (XftCharExists(display, font, c))
+            return font;
+    FcCharSet *wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, c);
+    XftFont *found = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
+                                 noticeFamily, XFT_PIXEL_SIZE, XftTypeDouble, noticePixels,
+                                 FC_CHARSET, FcTypeCharSet, wanted, nullptr);
+    FcCharSetDestroy(wanted);
+    if (found && XftCharExists(display, found, c)) {
+        fonts->push_back(found);
+        return found;
+    }
+    if (found)
+        XftFontClose(display, found);
+    ++*lacking;
+    return fonts->front();
+}
+
+// text drawn as the notice draws it, on its background, into a window of our own: the
+// pixels the notice must hold somewhere. Each character the scalable font lacks is drawn in
+// the font fontconfig finds for it; *lacking counts those no font has.
+bool renderNoticeText(Display *display, const std::string &text, Frame *rendered, int *lacking)
+{
+    *lacking = 0;
     const int screen = DefaultScreen(display);
     Visual *visual = DefaultVisual(display, screen);
     const Colormap colormap = DefaultColormap(display, screen);
@@ -406,17 +438,37 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
             break;
     if (!xft && !core)
         return false;
-    const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
-    int width = 0;
+    // The characters, each with its font and advance.
+    std::vector<XftFont *> fonts;
+    std::vector<FcChar32> chars;
+    std::vector<XftFont *> fontOf;
+    int width = 0, ascent = 0, descent = 0;
     if (xft) {
-        XGlyphInfo extents;
-        XftTextExtentsUtf8(display, xft, utf8, int(text.size()), &extents);
-        width = extents.xOff;
+        fonts.push_back(xft);
+        const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
+        int left = int(text.size());
+        while (left > 0) {
+            FcChar32 c;
+            const int used = FcUtf8ToUcs4(utf8, &c, left);
+            if (used <= 0)
+                return false;
+            utf8 += used;
+            left -= used;
+            XftFont *font = fontWithChar(display, &fonts, c, lacking);
+            XGlyphInfo extents;
+            XftTextExtents32(display, font, &c, 1, &extents);
+            chars.push_back(c);
+            fontOf.push_back(font);
+            width += extents.xOff;
+            ascent = std::max(ascent, font->ascent);
+            descent = std::max(descent, font->descent);
+        }
     } else {
         width = XTextWidth(core, text.c_str(), int(text.size()));
+        ascent = core->ascent;
+        descent = core->descent;
     }
-    const int ascent = xft ? xft->ascent : core->ascent;
-    const int height = ascent + (xft ? xft->descent : core->descent);
+    const int height = ascent + descent;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = pixelOf(display, noticeBackground);
@@ -434,7 +486,17 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         XftColor drawn;
         XftColorAllocValue(display, visual, colormap, &colour, &drawn);
         XftDraw *draw = XftDrawCreate(display, window, visual, colormap);
-        XftDrawStringUtf8(draw, &drawn, xft, 0, ascent, utf8, int(text.size()));
+        // Each run of one font in one call: glyphs drawn together blend where they touch as
+        // they do not when drawn one by one.
+        int x = 0;
+        for (size_t i = 0, end = 0; i < chars.size(); i = end) {
+            for (end = i + 1; end < chars.size() && fontOf[end] == fontOf[i];)
+                ++end;
+            XGlyphInfo extents;
+            XftTextExtents32(display, fontOf[i], &chars[i], int(end - i), &extents);
+            XftDrawString32(draw, &drawn, fontOf[i], x, ascent, &chars[i], int(end - i));
+            x += extents.xOff;
+        }
         XftDrawDestroy(draw);
         XftColorFree(display, visual, colormap, &drawn);
     } else {
@@ -446,9 +508,9 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
-    if (xft)
-        XftFontClose(display, xft);
-    else
+    for (XftFont *font : fonts)
+        XftFontClose(display, font);
+    if (core)
         XFreeFont(display, core);
     XSync(display, False);
     return grabbed;
@@ -570,7 +632,10 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
     Frame drawn, expected;
     ASSERT_TRUE(grabWindow(display, box, &drawn));
-    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
+    int lacking = 0;
+    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected, &lacking));
+    EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
+                             "notice's fallback goes untried: scripts/setup.sh test installs one";
     EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
@@ -597,6 +662,52 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
 }
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+// A name in Latin letters with accents and in Japanese, as the user's files have them.
+const std::string cjkName = "café ünïcødé 日本語.bmp";
+// The usage, less its last line end (the table's lines have none).
+const std::string usage = "usage: ravelinth-open [--] FILE [GLUT options...]\n"
+                          "Shows FILE, a BMP picture of any name, with the ravelinth viewer.\n"
+                          "  -h, --help  print this help and exit\n"
+                          "  --version   print the version and exit\n"
+                          "  --          end of options, for a FILE whose name starts with -";
+
+struct AnswerCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string out;  // all of standard output
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AnswersOption : public LauncherOnXvfb, public ::testing::WithParamInterface<AnswerCase> {};
+
+// Help and the version go to standard output with status 0, whatever follows them, and no
+// viewer starts nor any folder is made.
+TEST_P(AnswersOption, OnStandardOutput)
+{
+    startLauncher("", GetParam().args);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(viewerStdout(run), GetParam().out);
+    EXPECT_EQ(viewerStderr(run), "");
+    EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+    EXPECT_EQ(waitForOtherWindow(display, 0, 300), 0u) << "a window opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherOptions, AnswersOption,
+    ::testing::Values(AnswerCase{"help", {"--help"}, usage + "\n"},
+                      AnswerCase{"h", {"-h"}, usage + "\n"},
+                      AnswerCase{"help_before_a_file", {"--help", "holiday.bmp"}, usage + "\n"},
+                      AnswerCase{"version",
+                                 {"--version"},
+                                 std::string("ravelinth-open ") + RAVELINTH_VERSION + "\n"}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 const std::vector<RefusedCase> refusedCases = {
     {"missing",
@@ -605,8 +716,21 @@ const std::vector<RefusedCase> refusedCases = {
      {},
      "ravelinth-open: holiday.bmp: No such file or directory",
      true},
-    {"missing_with_options",
+    // Options come before FILE: a GLUT option there is not one of the launcher's.
+    {"unknown_option",
      {"-display", ":0"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: unknown option -display\n" + usage,
+     false},
+    {"unknown_long_option",
+     {"--full-screen", "holiday.bmp"},
+     Made::Nothing,
+     {},
+     "ravelinth-open: unknown option --full-screen\n" + usage,
+     false},
+    {"missing_after_end_of_options",
+     {"--", "-display", ":0"},
      Made::Nothing,
      {},
      "ravelinth-open: -display: No such file or directory",
@@ -656,6 +780,13 @@ const std::vector<RefusedCase> refusedCases = {
      headerOnly(4, 0),
      "old.bmp: a 4-bit BMP" + std::string(shows),
      false},
+    // Letters of other scripts, those no Latin font has drawn in a font that has them.
+    {"cjk_name",
+     {cjkName},
+     Made::File,
+     headerOnly(32, 0),
+     cjkName + ": a 32-bit BMP" + shows,
+     true},
     {"rle8",
      {"scan.bmp"},
      Made::File,
@@ -687,7 +818,8 @@ const std::vector<RefusedCase> refusedCases = {
      headerOnly(24, 0, 0),
      "empty.bmp: a damaged BMP: its header gives no picture size to show",
      false},
-    {"no_file", {}, Made::Nothing, {}, "usage: ravelinth-open FILE [GLUT options...]", false},
+    {"no_file", {}, Made::Nothing, {}, usage, false},
+    {"only_end_of_options", {"--"}, Made::Nothing, {}, usage, false},
 };
 
 std::vector<RefusedCase> noticeCases()

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -42,19 +43,16 @@ TEST_P(EveryAnswer, GivesTheWindowedRun)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
-                         ::testing::Values(AnswerCase{"key_n", Answer::KeyN},
-                                           AnswerCase{"key_y", Answer::KeyY},
-                                           AnswerCase{"escape", Answer::Escape},
-                                           AnswerCase{"enter_default_yes", Answer::Enter},
-                                           AnswerCase{"tab_enter", Answer::TabEnter},
-                                           AnswerCase{"right_enter", Answer::RightEnter},
-                                           AnswerCase{"click_yes", Answer::ClickYes},
-                                           AnswerCase{"click_no", Answer::ClickNo},
-                                           AnswerCase{"close_window", Answer::CloseWindow}),
-                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EveryAnswer,
+    ::testing::Values(
+        AnswerCase{"key_n", Answer::KeyN}, AnswerCase{"key_y", Answer::KeyY},
+        AnswerCase{"escape", Answer::Escape}, AnswerCase{"enter_default_yes", Answer::Enter},
+        AnswerCase{"tab_enter", Answer::TabEnter}, AnswerCase{"right_enter", Answer::RightEnter},
+        AnswerCase{"click_yes", Answer::ClickYes}, AnswerCase{"click_no", Answer::ClickNo},
+        AnswerCase{"close_window", Answer::CloseWindow},
+        AnswerCase{"space_default_yes", Answer::Space}, AnswerCase{"tab_space", Answer::TabSpace}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 std::string stringProperty(Display *display, Window window, const char *name, const char *type)
 {
@@ -133,6 +131,36 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     ASSERT_TRUE(waitForSize(display, window, 401, 301, 10000));  // the bundled sample
     pause(300);
     ASSERT_TRUE(saveScreenshot(display, window, "viewer"));
+    quitWithEscape(window, false);
+}
+
+// Where a window manager publishes a work area (here: panels of 100 pixels at the top and 124
+// at the bottom), the box is centred in it rather than on the whole monitor.
+TEST_F(QuestionOnXvfb, IsCentredInTheWorkArea)
+{
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    const long area[4] = {0, 100, 1280, 800};
+    XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(area), 4);
+    XSync(display, False);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    XDeleteProperty(display, DefaultRootWindow(display), workArea);
+    XSync(display, False);
+    ASSERT_NE(box, 0u);
+    int x = 0, y = 0, width = 0, height = 0;
+    bool centred = false;
+    for (int waited = 0; waited <= scaledMs(5000) && !centred; waited += 20) {
+        centred = windowGeometry(display, box, &x, &y, &width, &height) && width > 0 &&
+                  x == (1280 - width) / 2 && y == 100 + (800 - height) / 2;
+        if (!centred)
+            pause(20);
+    }
+    EXPECT_TRUE(centred) << "last seen: " << width << " x " << height << " at " << x << ", " << y;
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
     quitWithEscape(window, false);
 }
 
@@ -307,6 +335,74 @@ TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
         ASSERT_TRUE(waitForSize(display, window, 40, 30, 10000));
         quitWithEscape(window, false);
     }
+}
+
+// A screen smaller than the density asks for, a server of its own: 1024 x 768 at 288 dpi,
+// where a box of 96 dpi's layout scaled three times would be some 1200 pixels wide.
+class QuestionOnSmallScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!*RAVELINTH_XRDB)
+            GTEST_SKIP() << "xrdb (x11-xserver-utils) is not installed; the density cannot be set";
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(startXvfb(&server, dir, "1024x768x24")) << server.log;
+        display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(display, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (run.pid > 0 && viewerAlive(&run)) {
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+        }
+        if (display)
+            XCloseDisplay(display);
+        stopServer(&server);
+        removeTree(dir);
+    }
+
+    XServer server;
+    Display *display = nullptr;
+    std::string dir;
+    ViewerRun run;
+};
+
+// The whole box lies on the screen, both its buttons with it, and they answer.
+TEST_F(QuestionOnSmallScreen, FitsAt288Dpi)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    ASSERT_TRUE(setDpi(server, dir, 288));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+
+    // Polled: the box is sized before it is mapped, its buttons drawn on its first exposure.
+    int x = 0, y = 0, width = 0, height = 0, yesX = -1, yesY = -1, noX = -1, noY = -1;
+    bool fits = false;
+    for (int waited = 0; waited <= scaledMs(5000) && !fits; waited += 20) {
+        fits = windowGeometry(display, box, &x, &y, &width, &height) && x >= 0 && y >= 0 &&
+               x + width <= 1024 && y + height <= 768 &&
+               findButton(display, box, 0, &yesX, &yesY) && findButton(display, box, 1, &noX, &noY);
+        if (!fits)
+            pause(20);
+    }
+    EXPECT_TRUE(fits) << "last seen: " << width << " x " << height << " at " << x << ", " << y
+                      << "; Yes at " << yesX << ", " << yesY << "; No at " << noX << ", " << noY;
+    // Still drawn large: the density is not given up for a small box.
+    EXPECT_GT(width, 600);
+    EXPECT_LT(yesX, noX);
+    ASSERT_TRUE(saveScreenshot(display, box, "question-288dpi-1024x768"));
+
+    clickAt(display, box, noX, noY);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, 40, 30, 10000));
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000));
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
 }
 
 }  // namespace

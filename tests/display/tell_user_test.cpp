@@ -19,10 +19,10 @@ const uint32_t warningColour = 0xf5b800;
 class NoticeOnXvfb : public XvfbSession {
 protected:
     // Starts the probe and waits for its box; 0, with a failure, where none comes.
-    Window showNotice()
+    Window showNotice(const std::string &text = noticeText)
     {
         // Under the sanitizer build's wrapper too, for its leak suppressions.
-        std::vector<std::string> argv = {RAVELINTH_TELL_USER_PROBE, noticeCaption, noticeText};
+        std::vector<std::string> argv = {RAVELINTH_TELL_USER_PROBE, noticeCaption, text};
         const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
         if (wrapper && *wrapper)
             argv.insert(argv.begin(), wrapper);
@@ -107,6 +107,7 @@ TEST_P(EveryDismissal, EndsTheNotice)
 
 INSTANTIATE_TEST_SUITE_P(Dismissals, EveryDismissal,
                          ::testing::Values(DismissCase{"enter", Answer::Enter},
+                                           DismissCase{"space", Answer::Space},
                                            DismissCase{"escape", Answer::Escape},
                                            DismissCase{"click_ok", Answer::ClickYes},
                                            DismissCase{"close_window", Answer::CloseWindow}),
@@ -128,5 +129,131 @@ TEST_F(NoticeOnXvfb, SpaceActsOnReleaseAndYesNoKeysDoNothing)
     keyEvent(display, box, XK_space, false);
     expectDismissed("Space");
 }
+
+// A line of the launcher's about a 260-character name, as file managers pass full paths.
+std::string longNameLine(const std::string &segment, const char *separator)
+{
+    std::string name;
+    while (name.size() + segment.size() + 1 <= 260)
+        name += separator + segment;
+    name.resize(260, 'x');
+    return name + ": a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+}
+
+// A full path of 260 characters, as a file manager passes it.
+const std::string longPathLine =
+    "/home/camille/Pictures/Family/2026 Summer holidays in Brittany and Normandy/Day 12 - "
+    "Mont-Saint-Michel at low tide, with the whole family and the dog/Scanned prints from "
+    "grandmother's album, kept as an uncompressed BMP/IMG_20260814_183012_panorama_final_v2.bmp"
+    ": a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+
+struct LongCase {
+    const char *name;
+    std::string text;
+    int dpi;
+};
+
+void PrintTo(const LongCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LongNotice : public NoticeOnXvfb, public ::testing::WithParamInterface<LongCase> {
+protected:
+    void TearDown() override
+    {
+        // Back to the server's own density for whatever runs next on it.
+        if (GetParam().dpi != 96)
+            setDpi(96);
+        NoticeOnXvfb::TearDown();
+    }
+
+    bool setDpi(int dpi)
+    {
+        const std::string resources = dir + "/dpi.xresources";
+        const std::string line = "Xft.dpi: " + std::to_string(dpi) + "\n";
+        if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
+            return false;
+        ViewerRun xrdb;
+        if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources}, dir))
+            return false;
+        return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
+    }
+};
+
+// Where the box's text lies: the rows and the rightmost column of its text colour, right of
+// the warning sign (whose mark has that colour too) and above the buttons.
+struct TextExtent {
+    int top = -1, bottom = -1, right = -1;
+};
+
+TextExtent textExtent(const Frame &frame, int aboveRow)
+{
+    int signRight = 0;
+    for (int row = 0; row < aboveRow; ++row)
+        for (int col = 0; col < frame.width; ++col)
+            if (frame.at(col, row) == warningColour)
+                signRight = std::max(signRight, col);
+    TextExtent text;
+    for (int row = 0; row < aboveRow; ++row)
+        for (int col = signRight + 1; col < frame.width; ++col)
+            if (frame.at(col, row) == textColour) {
+                if (text.top < 0)
+                    text.top = row;
+                text.bottom = row;
+                text.right = std::max(text.right, col);
+            }
+    return text;
+}
+
+// The notice of a long name fits on the 1280 x 1024 screen, at any density: its text broken
+// into lines within the box's margin, and its OK button on the screen, where a click on it
+// ends the notice.
+TEST_P(LongNotice, FitsWrappedWithItsButtonReachable)
+{
+    const LongCase &c = GetParam();
+    if (c.dpi != 96) {
+        if (!*RAVELINTH_XRDB)
+            GTEST_SKIP() << "xrdb (x11-xserver-utils) is not installed; the density cannot be set";
+        ASSERT_TRUE(setDpi(c.dpi));
+    }
+    const Window box = showNotice(c.text);
+    ASSERT_NE(box, 0u);
+
+    // Polled: the box is sized before it is mapped, its text drawn on its first exposure.
+    const double scale = c.dpi / 96.0;
+    int x = 0, y = 0, width = 0, height = 0, okX = -1, okY = -1;
+    TextExtent text;
+    bool fits = false;
+    for (int waited = 0; waited <= scaledMs(5000) && !fits; waited += 20) {
+        Frame frame;
+        if (windowGeometry(display, box, &x, &y, &width, &height) &&
+            findButton(display, box, 0, &okX, &okY) && grabWindow(display, box, &frame))
+            text = textExtent(frame, okY - int(10 * scale));
+        // More than one line: taller than two lines of the font could be.
+        fits = x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 1024 && okX >= 0 &&
+               text.top >= 0 && text.bottom - text.top > int(2 * 14 * scale) &&
+               text.right < width - int(16 * scale);
+        if (!fits)
+            pause(20);
+    }
+    EXPECT_TRUE(fits) << "last seen: " << width << " x " << height << " at " << x << ", " << y
+                      << "; OK at " << okX << ", " << okY << "; text rows " << text.top << " to "
+                      << text.bottom << ", right edge " << text.right;
+    if (std::string(c.name) == "full_path") {
+        ASSERT_TRUE(saveScreenshot(display, box, "refusal-long-name"));
+    }
+    clickAt(display, box, okX, okY);
+    expectDismissed("a click on OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongNames, LongNotice,
+    ::testing::Values(LongCase{"full_path", longPathLine, 96},
+                      LongCase{"full_path_288dpi", longPathLine, 288},
+                      LongCase{"slashes", longNameLine("Pictures-2026-summer", "/"), 96},
+                      // No space nor slash: broken inside the name.
+                      LongCase{"one_word", longNameLine("holidaypictures", ""), 96}),
+    [](const ::testing::TestParamInfo<LongCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

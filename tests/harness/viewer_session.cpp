@@ -284,5 +284,12 @@ void answerQuestion(Display *display, Window box, Answer answer)
     case Answer::CloseWindow:
         closeThroughWindowManager(display, box);
         break;
+    case Answer::Space:
+        pressKey(display, box, XK_space);
+        break;
+    case Answer::TabSpace:
+        pressKey(display, box, XK_Tab);
+        pressKey(display, box, XK_space);
+        break;
     }
 }

@@ -24,6 +24,8 @@ enum class Answer {
     ClickYes,
     ClickNo,
     CloseWindow,  // the window manager's close, WM_DELETE_WINDOW
+    Space,        // the focused button, Yes
+    TabSpace,     // focus moved to No first
 };
 
 Window waitForQuestion(Display *display, int timeoutMs);

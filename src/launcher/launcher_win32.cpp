@@ -145,6 +145,22 @@ void removeFolder()
     RemoveDirectoryW(folderToRemove.c_str());
 }
 
+// Under Wine the host of the viewer's windowless console starts in the
+// viewer's folder and leaves a moment after the viewer's end; until then
+// the folder cannot go. Tried again every 50 ms, 5 s at most.
+void removeFolderAfterViewer()
+{
+    removeFolder();
+    const DWORD retryMs = 50;
+    const DWORD graceMs = 5000;
+    for (DWORD waited = 0; waited < graceMs && GetFileAttributesW(folderToRemove.c_str()) !=
+                                                   INVALID_FILE_ATTRIBUTES;
+         waited += retryMs) {
+        Sleep(retryMs);
+        RemoveDirectoryW(folderToRemove.c_str());
+    }
+}
+
 // Ctrl+C and Ctrl+Break reach the viewer from the console they share: the
 // launcher only stays, to remove the folder once the viewer has ended. On
 // the console's close it has a few seconds, and waits that long for the
@@ -287,7 +303,7 @@ int runViewer(const char *name, int optionCount, char **options)
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
-    removeFolder();
+    removeFolderAfterViewer();
     return int(status);
 }
 

@@ -4,6 +4,9 @@
 # in the system's list of programs, and an uninstaller that removes all.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ravelinth-${PROJECT_VERSION}-win64)
+# The zip made again, the same bytes from any build of one commit (cmake/windows-zip.cmake).
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/windows-zip.cmake)
+set(CPACK_RAVELINTH_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The NSIS commands below are written as NSIS reads them, backslashes and all.
 set(CPACK_VERBATIM_VARIABLES ON)
 # Installed 64-bit programs: a 64-bit, Unicode installer, which sees the registry's and Program

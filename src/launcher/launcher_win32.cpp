@@ -8,8 +8,6 @@
 
 #include "question_box.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -153,8 +151,8 @@ void removeFolderAfterViewer()
     removeFolder();
     const DWORD retryMs = 50;
     const DWORD graceMs = 5000;
-    for (DWORD waited = 0; waited < graceMs && GetFileAttributesW(folderToRemove.c_str()) !=
-                                                   INVALID_FILE_ATTRIBUTES;
+    for (DWORD waited = 0;
+         waited < graceMs && GetFileAttributesW(folderToRemove.c_str()) != INVALID_FILE_ATTRIBUTES;
          waited += retryMs) {
         Sleep(retryMs);
         RemoveDirectoryW(folderToRemove.c_str());
@@ -211,9 +209,11 @@ void takeStreams()
         HANDLE handle = GetStdHandle(which[i]);
         if (!usable(handle) && streams.consoleSeen) {
             const wchar_t *device = i == 0 ? L"CONIN$" : L"CONOUT$";
-            if (_wfreopen(device, i == 0 ? L"r" : L"w", runtime[i]))
-                handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(runtime[i])));
+            handle =
+                CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
             SetStdHandle(which[i], handle);
+            _wfreopen(device, i == 0 ? L"r" : L"w", runtime[i]);
         }
         *kept[i] = usable(handle) ? handle : nullptr;
     }
@@ -293,8 +293,8 @@ int runViewer(const char *name, int optionCount, char **options)
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
-        writeLine("ravelinth-open: " + narrow(viewer.c_str(), CP_UTF8) + ": cannot start it (error " +
-                  std::to_string(GetLastError()) + ")");
+        writeLine("ravelinth-open: " + narrow(viewer.c_str(), CP_UTF8) +
+                  ": cannot start it (error " + std::to_string(GetLastError()) + ")");
         removeFolder();
         return 127;
     }

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <string>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -41,7 +41,7 @@ int wmain()
     wchar_t *command = commandAfterName(GetCommandLineW());
     // Wine, as Windows for a console program, hands a process's standard handles to a child
     // that is given none: the probe has none either while it starts the command.
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
         SetStdHandle(which, nullptr);
     STARTUPINFOW startup = {};

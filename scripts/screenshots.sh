@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes docs/question.png and docs/viewer.png from the real program on Xvfb, the question at
 # 96 and 192 dpi (docs/question-96dpi.png, docs/question-192dpi.png), the launcher's notice of a
-# 32-bit BMP (docs/refusal.png), with the display tests' own tooling, and the icon's
+# 32-bit BMP (docs/refusal.png) and ravelinth-open.exe's of a name in Japanese under Wine
+# (docs/refusal-windows.png), with the display tests' own tooling, and the icon's
 # docs/icon-48.png and docs/icon-256.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,11 +15,17 @@ RAVELINTH_SCREENSHOTS=$shots build-debug/tests/display_test \
   --gtest_filter='QuestionOnXvfb.IsACentredFixedSizeDialog:QuestionOnXvfb.ScalesWithTheScreensDensity'
 RAVELINTH_SCREENSHOTS=$shots build-debug/tests/launcher_test \
   --gtest_filter='LauncherFiles/RefusesWithNotice.InTheNoticeToo/depth_32'
+# The notice of a name beyond every code page, from ravelinth-open.exe under Wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+RAVELINTH_SCREENSHOTS=$shots build-windows/tests/windows/host/windows_test \
+  --gtest_filter='LauncherFiles/Refuses.WithTheLineAndAMessageBox/name_beyond_code_page'
 mkdir -p docs
-for name in question viewer question-96dpi question-192dpi refusal; do
+for name in question viewer question-96dpi question-192dpi refusal refusal-windows; do
   convert "$shots/$name.ppm" "docs/$name.png"
 done
-echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi and docs/refusal.png written"
+echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi, docs/refusal.png and" \
+  "docs/refusal-windows.png written"
 # The icon as the build renders it, at 48 and 256 pixels.
 cmake --build build-debug --target icons
 for size in 48 256; do

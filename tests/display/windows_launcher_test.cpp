@@ -54,7 +54,7 @@ std::string terminalText(const std::string &raw)
         while (end < raw.size() && !(raw[end] >= '@' && raw[end] <= '~'))
             ++end;
         if (end < raw.size() && raw[end] == 'C')
-            text.append(size_t(std::max(1, atoi(raw.c_str() + i + 2))), ' ');
+            text.append(size_t(std::max(1L, strtol(raw.c_str() + i + 2, nullptr, 10))), ' ');
         i = end;
     }
     return text;
@@ -128,8 +128,8 @@ protected:
         const std::string out = dir + "/box";
         EXPECT_EQ(mkdir(out.c_str(), 0700), 0);
         ViewerRun reader;
-        EXPECT_TRUE(startProgram(&reader, server, dir, {RAVELINTH_UNDER_WINE, MESSAGE_BOX_TEXT, caption},
-                                 out));
+        EXPECT_TRUE(startProgram(&reader, server, dir,
+                                 {RAVELINTH_UNDER_WINE, MESSAGE_BOX_TEXT, caption}, out));
         if (!waitViewer(&reader, 90000)) {
             killViewer(&reader, SIGKILL);
             waitViewer(&reader, 5000);
@@ -269,14 +269,14 @@ TEST_P(EndsWithViewer, EndsWithItAndRemovesTheFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LauncherEndings, EndsWithViewer,
-                         ::testing::Values(
-                             WindowsEnding{"escape", Ending::Escape, Start::Direct},
-                             WindowsEnding{"window_closed", Ending::CloseWindow, Start::Direct},
-                             WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
-                         [](const ::testing::TestParamInfo<WindowsEnding> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LauncherEndings, EndsWithViewer,
+    ::testing::Values(WindowsEnding{"escape", Ending::Escape, Start::Direct},
+                      WindowsEnding{"window_closed", Ending::CloseWindow, Start::Direct},
+                      WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
+    [](const ::testing::TestParamInfo<WindowsEnding> &info) {
+        return std::string(info.param.name);
+    });
 
 struct WindowsRefusal {
     const char *name;
@@ -314,6 +314,9 @@ TEST_P(Refuses, WithTheLineAndAMessageBox)
     const Window box = waitForWindow(display, noticeCaption, 60000);
     ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr " << viewerStderr(run);
     EXPECT_EQ(messageBoxText(noticeCaption), c.line);
+    if (std::string(c.name) == "name_beyond_code_page") {
+        ASSERT_TRUE(saveScreenshot(display, box, "refusal-windows"));
+    }
     EXPECT_EQ(viewerStderr(run), c.line + "\r\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the box was dismissed";
     pressUntilGone(noticeCaption, XK_Return);
@@ -336,7 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsRefusal{"truncated_data", "half.bmp", headerOnly(24, 0, 120),
                        "half.bmp: a truncated BMP: the file ends 56 bytes before its picture "
                        "does"},
-        WindowsRefusal{"name_beyond_code_page", worldName, {'G', 'I', 'F', '8', '9', 'a'},
+        WindowsRefusal{"name_beyond_code_page",
+                       worldName,
+                       {'G', 'I', 'F', '8', '9', 'a'},
                        worldName + std::string(": not a BMP file") + shows}),
     [](const ::testing::TestParamInfo<WindowsRefusal> &info) {
         return std::string(info.param.name);
@@ -387,7 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowsStart{"as_explorer", Start::AsExplorer, "console windows: 0\n"},
                       WindowsStart{"from_cmd", Start::FromCmd, "Touches :\r\n"},
                       WindowsStart{"on_a_terminal", Start::OnTerminal, "Touches :\n"}),
-    [](const ::testing::TestParamInfo<WindowsStart> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WindowsStart> &info) {
+        return std::string(info.param.name);
+    });
 
 struct WindowsTold {
     const char *name;

@@ -42,10 +42,12 @@ InstallMode installMode()
 
 const InstallMode mode = installMode();
 const std::string installDir = mode.installDir;
-const std::string uninstallPath = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ravelinth";
+const std::string uninstallPath =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ravelinth";
 const std::string uninstallKey = mode.root + uninstallPath;
 const std::string progIdKey = mode.root + "\\Software\\Classes\\Ravelinth.bmp";
-const std::string applicationKey = mode.root + "\\Software\\Classes\\Applications\\ravelinth-open.exe";
+const std::string applicationKey =
+    mode.root + "\\Software\\Classes\\Applications\\ravelinth-open.exe";
 const std::string bmpKey = mode.root + "\\Software\\Classes\\.bmp";
 
 // Where Wine keeps drive C: of the prefix on this machine.
@@ -228,7 +230,8 @@ TEST_F(Installer, PutsTheFilesInItsFolderAndNoneInTheStartMenu)
     std::istringstream now(driveListing(prefix));
     for (std::string line; std::getline(now, line);)
         if (line.find("/Start Menu/") != std::string::npos) {
-            EXPECT_NE(filesBefore.find(line + "\n"), std::string::npos) << "made by the install: " << line;
+            EXPECT_NE(filesBefore.find(line + "\n"), std::string::npos)
+                << "made by the install: " << line;
         }
     for (const char *name : {"ravelinth.exe", "ravelinth-open.exe", "Uninstall.exe", "README.txt",
                              "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
@@ -273,7 +276,8 @@ TEST_F(Installer, RegistersOpenWithAndTheUninstaller)
     // .bmp's own default value (its default program) is what it was.
     EXPECT_EQ(regValue(bmpKey, ""), bmpDefaultBefore);
     // The other root holds nothing of ours.
-    for (const std::string &key : {uninstallPath, std::string("\\Software\\Classes\\Ravelinth.bmp")})
+    for (const std::string &key :
+         {uninstallPath, std::string("\\Software\\Classes\\Ravelinth.bmp")})
         EXPECT_EQ(regQuery(mode.otherRoot + key), "") << mode.otherRoot << key;
 }
 

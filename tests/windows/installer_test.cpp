@@ -29,8 +29,8 @@ struct InstallMode {
 
 InstallMode installMode()
 {
-    const char *mode = getenv("RAVELINTH_INSTALL_MODE");
-    if (mode && std::string(mode) == "CurrentUser") {
+    const char *chosen = getenv("RAVELINTH_INSTALL_MODE");
+    if (chosen && std::string(chosen) == "CurrentUser") {
         // Wine names its user as this machine's; the folder is FOLDERID_UserProgramFiles.
         const char *user = getenv("USER");
         return {"/CurrentUser", "HKCU", "HKLM",

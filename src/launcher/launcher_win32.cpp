@@ -18,6 +18,8 @@
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+// The launcher double-clicked, with no file: the usage line launch() writes
+// where no one sees it, and how to give it one.
 const char *const noFileText =
     "usage: ravelinth-open FILE [GLUT options...]\n\n"
     "Drop a BMP file onto ravelinth-open.exe, or choose Ravelinth in a BMP file's "

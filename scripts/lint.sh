@@ -24,13 +24,14 @@ if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$root/(src|tools|tests|be
 fi
 echo "clang-tidy: $(grep -oE -- "-quiet $root/[^ ]+" "$tidy_log" | sort -u | wc -l) files"
 
-# The files only the Windows build compiles (the _win32 ones, as mingw-w64 compiles them, and
-# the Linux side of its display test), which the debug build above does not see.
+# The files only the Windows build compiles (the _win32 ones and the tests' Windows probes, as
+# mingw-w64 compiles them, and the Linux side of its display test), which the debug build above
+# does not see.
 cmake --preset windows >/dev/null
 cmake --build build-windows --target windows_host_tests >/dev/null
 mingw_gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-mapfile -t win32_sources < <(grep -o '"file": "[^"]*_win32\.cpp"' build-windows/compile_commands.json |
-  sed 's/^"file": "//; s/"$//' | sort -u)
+mapfile -t win32_sources < <(grep -o '"file": "[^"]*\(_win32\|/probes/[a-z_]*\)\.cpp"' \
+  build-windows/compile_commands.json | sed 's/^"file": "//; s/"$//' | sort -u)
 echo "clang-tidy, Windows build: ${#win32_sources[@]} files and the display test's host files"
 if ! { printf '%s\n' "${win32_sources[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows --quiet \
@@ -39,8 +40,8 @@ if ! { printf '%s\n' "${win32_sources[@]}" |
       --extra-arg=-isystem"$mingw_gcc/include/c++/x86_64-w64-mingw32" \
       --extra-arg=-isystem/usr/x86_64-w64-mingw32/include &&
     clang-tidy -p build-windows/tests/windows/host --quiet \
-      tests/display/windows_test.cpp tests/display/randr_query.cpp \
-      tests/windows/installer_test.cpp; } >"$tidy_log" 2>&1; then
+      tests/display/windows_test.cpp tests/display/windows_launcher_test.cpp \
+      tests/display/randr_query.cpp tests/windows/installer_test.cpp; } >"$tidy_log" 2>&1; then
   grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$tidy_log" || true
   echo "clang-tidy found the problems above" >&2
   exit 1
@@ -75,6 +76,7 @@ echo "shellcheck, desktop-file-validate"
 shellcheck -x tests/install/desktop_entry_run.sh \
   tests/install/installed_run.sh tests/install/launcher_run.sh debian/tests/viewer \
   debian/tests/launcher debian/tests/desktop-entry scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
-  tests/windows/check_package.sh tests/windows/check_installer.sh
+  tests/windows/check_package.sh tests/windows/check_installer.sh scripts/package-windows.sh \
+  scripts/check-windows-zip.sh
 desktop-file-validate desktop/ravelinth.desktop
 echo "lint: clean"

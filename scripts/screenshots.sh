@@ -2,7 +2,8 @@
 # Remakes docs/question.png and docs/viewer.png from the real program on Xvfb, the question at
 # 96 and 192 dpi (docs/question-96dpi.png, docs/question-192dpi.png), the launcher's notice of a
 # 32-bit BMP (docs/refusal.png) and of one with a 260-character path (docs/refusal-long-name.png),
-# with the display tests' own tooling, and the icon's docs/icon-48.png and docs/icon-256.png.
+# and ravelinth-open.exe's of a name in Japanese under Wine (docs/refusal-windows.png), with the
+# display tests' own tooling, and the icon's docs/icon-48.png and docs/icon-256.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -16,8 +17,13 @@ RAVELINTH_SCREENSHOTS=$shots build-debug/tests/launcher_test \
   --gtest_filter='LauncherFiles/RefusesWithNotice.InTheNoticeToo/depth_32'
 RAVELINTH_SCREENSHOTS=$shots build-debug/tests/tell_user_test \
   --gtest_filter='LongNames/LongNotice.FitsWrappedWithItsButtonReachable/full_path'
+# The notice of a name beyond every code page, from ravelinth-open.exe under Wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+RAVELINTH_SCREENSHOTS=$shots build-windows/tests/windows/host/windows_test \
+  --gtest_filter='LauncherFiles/Refuses.WithTheLineAndAMessageBox/name_beyond_code_page'
 mkdir -p docs
-for name in question viewer question-96dpi question-192dpi refusal refusal-long-name; do
+for name in question viewer question-96dpi question-192dpi refusal refusal-long-name refusal-windows; do
   convert "$shots/$name.ppm" "docs/$name.png"
 done
 echo "docs/question.png, docs/viewer.png, the question at 96 and 192 dpi and the notices written"

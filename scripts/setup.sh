@@ -18,10 +18,13 @@ package_check_packages=(lintian appstream mandoc autopkgtest xdg-utils)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
 # desktop-file-utils for the desktop entry.
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)
-# nsis makes the Windows installer; icoutils packs its icon and reads the exe's resources back.
+# nsis makes the Windows installer; icoutils packs its icon and reads the exe's resources back;
+# zip makes the Windows zip reproducibly, and unzip's zipinfo reads its entries back;
+# fonts-wqy-microhei draws the Japanese names of the Wine tests' notices.
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
-  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils
+  g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils zip unzip
+  fonts-wqy-microhei
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
   weston xwayland fonts-wqy-microhei
   "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")

@@ -31,6 +31,9 @@ cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 
+echo "== The Windows zip, built twice from two clones in two folders: the same bytes"
+scripts/check-windows-zip.sh
+
 echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
 scripts/format.sh --check

@@ -1,12 +1,13 @@
 // The launcher on Windows: image.bmp is a hard link in a fresh folder of the
 // user's temporary folder (which only that user may open), or a copy where
-// the file's volume has no hard links; the viewer a child on the same
-// console.
+// the file's volume has no hard links. It is a GUI program, so that a
+// double-click brings no console: started from a console it writes there and
+// the viewer shares it; started without one (Explorer) the viewer gets none
+// either, and what the user must read comes in a message box.
 #include "launcher.h"
 
 #include "question_box.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -15,6 +16,25 @@
 #include <vector>
 
 namespace {
+
+// The launcher double-clicked, with no file: the usage line launch() writes
+// where no one sees it, and how to give it one.
+const char *const noFileText =
+    "usage: ravelinth-open [--] FILE [GLUT options...]\n\n"
+    "Drop a BMP file onto ravelinth-open.exe, or choose Ravelinth in a BMP file's "
+    "\"Open with\" menu.";
+
+// Where the launcher's lines go, set once at the start.
+struct Streams {
+    // Started from a console (cmd, PowerShell): the user sees what goes there.
+    bool consoleSeen;
+    // The standard handles as the launcher got them (bound to the console
+    // where it had none); null where it has none, as from Explorer.
+    HANDLE input;
+    HANDLE output;
+    HANDLE error;
+};
+Streams streams;
 
 std::wstring widen(const char *utf8)
 {
@@ -124,6 +144,22 @@ void removeFolder()
     RemoveDirectoryW(folderToRemove.c_str());
 }
 
+// Under Wine the host of the viewer's windowless console starts in the
+// viewer's folder and leaves a moment after the viewer's end; until then
+// the folder cannot go. Tried again every 50 ms, 5 s at most.
+void removeFolderAfterViewer()
+{
+    removeFolder();
+    const DWORD retryMs = 50;
+    const DWORD graceMs = 5000;
+    for (DWORD waited = 0;
+         waited < graceMs && GetFileAttributesW(folderToRemove.c_str()) != INVALID_FILE_ATTRIBUTES;
+         waited += retryMs) {
+        Sleep(retryMs);
+        RemoveDirectoryW(folderToRemove.c_str());
+    }
+}
+
 // Ctrl+C and Ctrl+Break reach the viewer from the console they share: the
 // launcher only stays, to remove the folder once the viewer has ended. On
 // the console's close it has a few seconds, and waits that long for the
@@ -139,6 +175,61 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return FALSE;
 }
 
+bool usable(HANDLE handle)
+{
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// One of the launcher's lines (UTF-8) on its standard error: as UTF-16 to a
+// console, which shows any name whole; as UTF-8 to a file or a pipe.
+void writeLine(const std::string &line)
+{
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(streams.error, &mode)) {
+        const std::wstring wide = widen(line.c_str()) + L"\r\n";
+        WriteConsoleW(streams.error, wide.data(), DWORD(wide.size()), &written, nullptr);
+    } else if (usable(streams.error)) {
+        const std::string bytes = line + "\r\n";
+        WriteFile(streams.error, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    }
+}
+
+// A GUI program started from a console is not on it: it attaches to its
+// parent's (Wine attaches one it starts from a console itself, hence
+// ERROR_ACCESS_DENIED, "already attached"). The handles it lacks then go to
+// that console, for the C runtime's streams too.
+void takeStreams()
+{
+    streams.consoleSeen =
+        AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED;
+    const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    FILE *const runtime[] = {stdin, stdout, stderr};
+    HANDLE *const kept[] = {&streams.input, &streams.output, &streams.error};
+    for (int i = 0; i < 3; ++i) {
+        HANDLE handle = GetStdHandle(which[i]);
+        if (!usable(handle) && streams.consoleSeen) {
+            const wchar_t *device = i == 0 ? L"CONIN$" : L"CONOUT$";
+            handle =
+                CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            SetStdHandle(which[i], handle);
+            _wfreopen(device, i == 0 ? L"r" : L"w", runtime[i]);
+        }
+        *kept[i] = usable(handle) ? handle : nullptr;
+    }
+}
+
+// The viewer's standard handle: the launcher's own, else NUL.
+HANDLE viewerHandle(HANDLE own)
+{
+    if (own)
+        return own;
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherited, OPEN_EXISTING, 0, nullptr);
+}
+
 }  // namespace
 
 int openForCheck(const char *name, FILE **file)
@@ -147,18 +238,13 @@ int openForCheck(const char *name, FILE **file)
     return *file ? 0 : errno;
 }
 
-// From Explorer the launcher gets a console of its own, which closes with
-// it: only a console shared with another process (the one it was typed
-// in) is one the user sees.
+// The box where no console is seen, whatever standard error is: a file it
+// goes to is a log at best.
 void tellRefusal(const char *line, const char *)
 {
-    const std::string text = narrow(widen(line).c_str(), CP_ACP);
-    fprintf(stderr, "%s\n", text.c_str());
-    fflush(stderr);
-    DWORD processes[2];
-    const bool onConsole = _isatty(_fileno(stdin)) || _isatty(_fileno(stderr));
-    if (!onConsole || GetConsoleProcessList(processes, 2) < 2)
-        tellUser(nullptr, noticeCaption, text.c_str());
+    writeLine(line);
+    if (!streams.consoleSeen)
+        tellUser(nullptr, noticeCaption, line);
 }
 
 int runViewer(const char *name, int optionCount, char **options)
@@ -167,21 +253,20 @@ int runViewer(const char *name, int optionCount, char **options)
     const std::wstring viewer = findViewer();
     std::wstring folder;
     if (target.empty() || viewer.empty() || !makeFolder(&folder)) {
-        fprintf(stderr, "ravelinth-open: cannot make a folder for %s (error %lu)\n", name,
-                GetLastError());
+        writeLine("ravelinth-open: cannot make a folder for " + std::string(name) + " (error " +
+                  std::to_string(GetLastError()) + ")");
         return 2;
     }
     folderToRemove = folder;
     const std::wstring image = folder + L"\\image.bmp";
-    // A hard link where the file's volume allows it: NTFS, and the same
-    // volume as the temporary folder. A file elsewhere (another volume, FAT,
-    // a network share) is copied. Measured under Wine 8 here: a picture on
-    // the prefix's own file system (ext4) is linked, one on a tmpfs is
-    // copied; the Wine tests check the link.
+    // A hard link where the file's volume allows it (NTFS, the temporary
+    // folder's volume), so that a large picture is not copied; a copy
+    // elsewhere (another volume, FAT, a network share). The link is checked
+    // by OpensName in tests/display/windows_launcher_test.cpp.
     if (!CreateHardLinkW(image.c_str(), target.c_str(), nullptr) &&
         !CopyFileW(target.c_str(), image.c_str(), TRUE)) {
-        fprintf(stderr, "ravelinth-open: %s: cannot link or copy it (error %lu)\n", name,
-                GetLastError());
+        writeLine("ravelinth-open: " + std::string(name) + ": cannot link or copy it (error " +
+                  std::to_string(GetLastError()) + ")");
         removeFolder();
         return 2;
     }
@@ -193,19 +278,24 @@ int runViewer(const char *name, int optionCount, char **options)
         appendQuoted(&commandLine, widen(options[i]));
     }
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    // The viewer is a console program: on the launcher's console where there
+    // is one; else on a console with no window (CREATE_NO_WINDOW), which
+    // would otherwise open behind the picture, and with NUL for each handle
+    // the launcher lacks.
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = viewerHandle(streams.input);
+    startup.hStdOutput = viewerHandle(streams.output);
+    startup.hStdError = viewerHandle(streams.error);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    const DWORD flags = streams.consoleSeen ? 0 : CREATE_NO_WINDOW;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+    if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
-        fprintf(stderr, "ravelinth-open: %s: cannot start it (error %lu)\n",
-                narrow(viewer.c_str(), CP_ACP).c_str(), GetLastError());
+        writeLine("ravelinth-open: " + narrow(viewer.c_str(), CP_UTF8) +
+                  ": cannot start it (error " + std::to_string(GetLastError()) + ")");
         removeFolder();
         return 127;
     }
@@ -214,14 +304,16 @@ int runViewer(const char *name, int optionCount, char **options)
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
-    removeFolder();
+    removeFolderAfterViewer();
     return int(status);
 }
 
 // The command line as wide characters (-municode), so that any name the
 // user's files have arrives whole; the launcher works in UTF-8 from here.
+// -mwindows makes it a GUI program with this same entry.
 int wmain(int argc, wchar_t **argv)
 {
+    takeStreams();
     std::vector<std::string> arguments(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i)
         arguments[static_cast<size_t>(i)] = narrow(argv[i], CP_UTF8);
@@ -230,5 +322,9 @@ int wmain(int argc, wchar_t **argv)
     for (std::string &argument : arguments)
         pointers.push_back(&argument[0]);
     pointers.push_back(nullptr);
-    return launch(argc, pointers.data());
+    const int status = launch(argc, pointers.data());
+    // The launcher itself double-clicked: the usage went where no one sees it.
+    if (argc < 2 && !streams.consoleSeen)
+        tellUser(nullptr, noticeCaption, noFileText);
+    return status;
 }

@@ -1,6 +1,7 @@
 // ravelinth-open.exe under Wine on Xvfb, with the ravelinth.exe beside it: names with spaces
-// and letters beyond ASCII, each way the viewer ends, the folder gone afterwards, and a refused
-// file told on standard error and in a message box.
+// and letters beyond ASCII, each way the viewer ends, the folder gone afterwards, a refused
+// file told on standard error and in a message box whose text is read back, and each way a
+// user starts it: as Explorer does (no console window may appear), from cmd, on a terminal.
 #include "windows_session.h"
 
 #include "bmp_writer.h"
@@ -8,6 +9,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef RAVELINTH_LAUNCHER
@@ -16,10 +19,55 @@
 #ifndef RAVELINTH_WINE_PREFIX
 #error "RAVELINTH_WINE_PREFIX must name the Wine prefix the tests run in"
 #endif
+#if !defined(START_AS_EXPLORER) || !defined(MESSAGE_BOX_TEXT)
+#error "START_AS_EXPLORER and MESSAGE_BOX_TEXT must name the Windows probes"
+#endif
 
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+// A name outside every ANSI code page: Japanese and accented Latin letters.
+const char *const worldName = "\xe5\x86\x99\xe7\x9c\x9f \xc3\xa9t\xc3\xa9.bmp";
+const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+
+// How a user starts the launcher.
+enum class Start {
+    Direct,      // by the tests' own process: no console, standard handles on files
+    AsExplorer,  // from a GUI process with no console and no standard handles
+    FromCmd,     // by cmd, whose console the launcher attaches to
+    OnTerminal,  // on a terminal (a pty), which Wine makes a console of
+};
+
+// What a terminal shows of Wine's console output: its cursor moves forward as spaces, its other
+// control sequences and the CRs dropped.
+std::string terminalText(const std::string &raw)
+{
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r')
+            continue;
+        if (raw[i] != '\x1b' || i + 1 >= raw.size() || raw[i + 1] != '[') {
+            text += raw[i];
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < raw.size() && !(raw[end] >= '@' && raw[end] <= '~'))
+            ++end;
+        if (end < raw.size() && raw[end] == 'C')
+            text.append(size_t(std::max(1L, strtol(raw.c_str() + i + 2, nullptr, 10))), ' ');
+        i = end;
+    }
+    return text;
+}
+
+// A word for sh, quoted.
+std::string shellWord(const std::string &word)
+{
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // The launcher's folders, in the temporary folder of every user of the prefix.
 std::vector<std::string> launcherFolders()
@@ -53,19 +101,55 @@ protected:
         ASSERT_EQ(launcherFolders(), std::vector<std::string>{}) << "left by an earlier run";
     }
 
-    void startLauncher(const std::vector<std::string> &args)
+    void startLauncher(const std::vector<std::string> &args, Start how = Start::Direct)
     {
-        std::vector<std::string> argv = {RAVELINTH_UNDER_WINE, RAVELINTH_LAUNCHER};
+        std::vector<std::string> argv = {RAVELINTH_UNDER_WINE};
+        if (how == Start::AsExplorer)
+            argv.emplace_back(START_AS_EXPLORER);
+        if (how == Start::FromCmd)
+            argv.insert(argv.end(), {"cmd", "/c"});
+        argv.push_back(how == Start::Direct ? RAVELINTH_LAUNCHER : windowsPath(RAVELINTH_LAUNCHER));
         argv.insert(argv.end(), args.begin(), args.end());
+        if (how == Start::OnTerminal) {
+            // script gives it a pty and writes what the terminal shows on its standard output.
+            std::string command;
+            for (const std::string &word : argv)
+                command += (command.empty() ? "" : " ") + shellWord(word);
+            argv = {"script", "-qefc", command, "/dev/null"};
+        }
         ASSERT_TRUE(startProgram(&run, server, dir, argv, dir));
+    }
+
+    // The text of the message box titled caption, read back by a Windows probe with
+    // GetWindowTextW (it waits for the box, 60 s at most); Wine's box keeps each line end as
+    // CR LF, which are LF here.
+    std::string messageBoxText(const char *caption)
+    {
+        const std::string out = dir + "/box";
+        EXPECT_EQ(mkdir(out.c_str(), 0700), 0);
+        ViewerRun reader;
+        EXPECT_TRUE(startProgram(&reader, server, dir,
+                                 {RAVELINTH_UNDER_WINE, MESSAGE_BOX_TEXT, caption}, out));
+        if (!waitViewer(&reader, 90000)) {
+            killViewer(&reader, SIGKILL);
+            waitViewer(&reader, 5000);
+            ADD_FAILURE() << "the message box reader did not end";
+            return "";
+        }
+        EXPECT_TRUE(WIFEXITED(reader.status) && WEXITSTATUS(reader.status) == 0)
+            << "no box titled " << caption;
+        std::string text = viewerStdout(reader);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
     }
 
     // The launcher on file, the question answered No: while the viewer runs, one folder
     // holding image.bmp, a hard link to the picture (Wine's prefix shares this machine's
     // file system); the window showing the picture.
-    Window openWindow(const std::string &file, const TestPicture &picture)
+    Window openWindow(const std::string &file, const TestPicture &picture,
+                      Start how = Start::Direct)
     {
-        startLauncher({file});
+        startLauncher({file}, how);
         pressUntilGone(questionTitle, XK_n);
         const Window window = waitForWindow(display, viewerTitle, 30000);
         EXPECT_NE(window, 0u) << "no window titled " << viewerTitle;
@@ -145,6 +229,7 @@ enum class Ending { Escape, CloseWindow, Interrupt };
 struct WindowsEnding {
     const char *name;
     Ending how;
+    Start start;
 };
 
 void PrintTo(const WindowsEnding &c, std::ostream *out)
@@ -155,14 +240,14 @@ void PrintTo(const WindowsEnding &c, std::ostream *out)
 class EndsWithViewer : public WindowsLauncher,
                        public ::testing::WithParamInterface<WindowsEnding> {};
 
-// However the viewer ends, the launcher ends with it and removes the folder. Ctrl+C reaches
-// both processes, as a terminal sends it to its foreground group; the launcher stays for the
-// viewer's end.
+// However the viewer ends, the launcher ends with it and removes the folder. Ctrl+C, on the
+// console of cmd that both share, reaches both processes, as a terminal sends it to its
+// foreground group; the launcher stays for the viewer's end.
 TEST_P(EndsWithViewer, EndsWithItAndRemovesTheFolder)
 {
     const TestPicture picture = patternPicture(64, 48, 8);
     ASSERT_TRUE(writePicture(dir + "/grey.bmp", picture));
-    const Window window = openWindow("grey.bmp", picture);
+    const Window window = openWindow("grey.bmp", picture, GetParam().start);
     ASSERT_NE(window, 0u);
     expectFrameSoon(display, window, picture);
     switch (GetParam().how) {
@@ -184,13 +269,14 @@ TEST_P(EndsWithViewer, EndsWithItAndRemovesTheFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LauncherEndings, EndsWithViewer,
-                         ::testing::Values(WindowsEnding{"escape", Ending::Escape},
-                                           WindowsEnding{"window_closed", Ending::CloseWindow},
-                                           WindowsEnding{"ctrl_c", Ending::Interrupt}),
-                         [](const ::testing::TestParamInfo<WindowsEnding> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LauncherEndings, EndsWithViewer,
+    ::testing::Values(WindowsEnding{"escape", Ending::Escape, Start::Direct},
+                      WindowsEnding{"window_closed", Ending::CloseWindow, Start::Direct},
+                      WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
+    [](const ::testing::TestParamInfo<WindowsEnding> &info) {
+        return std::string(info.param.name);
+    });
 
 struct WindowsRefusal {
     const char *name;
@@ -227,6 +313,10 @@ TEST_P(Refuses, WithTheLineAndAMessageBox)
     startLauncher({c.file});
     const Window box = waitForWindow(display, noticeCaption, 60000);
     ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr " << viewerStderr(run);
+    EXPECT_EQ(messageBoxText(noticeCaption), c.line);
+    if (std::string(c.name) == "name_beyond_code_page") {
+        ASSERT_TRUE(saveScreenshot(display, box, "refusal-windows"));
+    }
     EXPECT_EQ(viewerStderr(run), c.line + "\r\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the box was dismissed";
     pressUntilGone(noticeCaption, XK_Return);
@@ -236,8 +326,6 @@ TEST_P(Refuses, WithTheLineAndAMessageBox)
     EXPECT_EQ(viewerStdout(run), "");
     EXPECT_EQ(launcherFolders(), std::vector<std::string>{});
 }
-
-const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 
 INSTANTIATE_TEST_SUITE_P(
     LauncherFiles, Refuses,
@@ -250,9 +338,120 @@ INSTANTIATE_TEST_SUITE_P(
                        "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows)},
         WindowsRefusal{"truncated_data", "half.bmp", headerOnly(24, 0, 120),
                        "half.bmp: a truncated BMP: the file ends 56 bytes before its picture "
-                       "does"}),
+                       "does"},
+        WindowsRefusal{"name_beyond_code_page",
+                       worldName,
+                       {'G', 'I', 'F', '8', '9', 'a'},
+                       worldName + std::string(": not a BMP file") + shows}),
     [](const ::testing::TestParamInfo<WindowsRefusal> &info) {
         return std::string(info.param.name);
     });
+
+struct WindowsStart {
+    const char *name;
+    Start how;
+    // What the starting process's standard output must hold at the end: the probe's count of
+    // console windows, or the viewer's console text.
+    const char *output;
+};
+
+void PrintTo(const WindowsStart &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StartedAs : public WindowsLauncher, public ::testing::WithParamInterface<WindowsStart> {};
+
+// However it is started, the picture of a name outside the code page is shown and ESC ends
+// both with status 1. Started as Explorer starts it, no console window comes at any time;
+// started from a console, the viewer's console text goes there.
+TEST_P(StartedAs, ShowsThePictureWithTheConsoleItHas)
+{
+    const WindowsStart &c = GetParam();
+    const TestPicture picture = patternPicture(83, 45, 24);
+    ASSERT_TRUE(writePicture(dir + "/" + worldName, picture));
+    startLauncher({worldName}, c.how);
+    pressUntilGone(questionTitle, XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    pressKey(display, window, XK_Escape);
+    expectEnd(1);
+    const std::string out =
+        c.how == Start::OnTerminal ? terminalText(viewerStdout(run)) : viewerStdout(run);
+    if (c.how == Start::AsExplorer) {
+        EXPECT_EQ(out, c.output);
+    } else {
+        EXPECT_NE(out.find(c.output), std::string::npos) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherStarts, StartedAs,
+    ::testing::Values(WindowsStart{"as_explorer", Start::AsExplorer, "console windows: 0\n"},
+                      WindowsStart{"from_cmd", Start::FromCmd, "Touches :\r\n"},
+                      WindowsStart{"on_a_terminal", Start::OnTerminal, "Touches :\n"}),
+    [](const ::testing::TestParamInfo<WindowsStart> &info) {
+        return std::string(info.param.name);
+    });
+
+struct WindowsTold {
+    const char *name;
+    Start how;
+    const char *file;  // null: none given
+    std::string said;  // in the box, or on the console
+};
+
+void PrintTo(const WindowsTold &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TellsWhereSeen : public WindowsLauncher, public ::testing::WithParamInterface<WindowsTold> {};
+
+// What the launcher must say goes where the user sees it: as Explorer starts it, into a box
+// (its text read back exactly); from a console, onto it, with no box, so that the launcher
+// ends with status 2 by itself.
+TEST_P(TellsWhereSeen, InABoxOrOnTheConsole)
+{
+    const WindowsTold &c = GetParam();
+    std::vector<std::string> args;
+    if (c.file) {
+        ASSERT_TRUE(writeFile(dir + "/" + c.file, {'G', 'I', 'F', '8', '9', 'a'}));
+        args.emplace_back(c.file);
+    }
+    startLauncher(args, c.how);
+    if (c.how == Start::AsExplorer) {
+        EXPECT_EQ(messageBoxText(noticeCaption), c.said);
+        pressUntilGone(noticeCaption, XK_Return);
+    }
+    ASSERT_TRUE(waitViewer(&run, 30000)) << "the launcher did not end";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    const std::string seen = c.how == Start::FromCmd      ? viewerStderr(run)
+                             : c.how == Start::OnTerminal ? terminalText(viewerStdout(run))
+                                                          : "";
+    if (c.how != Start::AsExplorer) {
+        EXPECT_NE(seen.find(c.said), std::string::npos) << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherTells, TellsWhereSeen,
+    ::testing::Values(
+        WindowsTold{"refusal_as_explorer", Start::AsExplorer, worldName,
+                    worldName + std::string(": not a BMP file") + shows},
+        WindowsTold{"refusal_from_cmd", Start::FromCmd, worldName,
+                    worldName + std::string(": not a BMP file") + shows + "\r\n"},
+        // Wine's terminal breaks lines at its width: the name and what follows it at once.
+        WindowsTold{"refusal_on_a_terminal", Start::OnTerminal, worldName,
+                    worldName + std::string(": not a BMP file")},
+        WindowsTold{"usage_as_explorer", Start::AsExplorer, nullptr,
+                    "usage: ravelinth-open [--] FILE [GLUT options...]\n\nDrop a BMP file onto "
+                    "ravelinth-open.exe, or choose Ravelinth in a BMP file's \"Open with\" menu."},
+        WindowsTold{"usage_from_cmd", Start::FromCmd, nullptr,
+                    "usage: ravelinth-open [--] FILE [GLUT options...]\r\n"}),
+    [](const ::testing::TestParamInfo<WindowsTold> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Windows zip with CPack and checks it: its files, text files with Windows line ends,
+# Makes the Windows zip with CPack and checks it: its entries in the form that makes it
+# reproducible (sorted, one time, no extra fields; scripts/check-windows-zip.sh compares two
+# builds' bytes), its files, text files with Windows line ends,
 # programs that import nothing but DLLs every Windows has (so that they start where nothing else
 # is installed), and each program's resources: its icon's sizes, its version, its manifest.
 # Usage: tests/windows/check_package.sh CPACK BUILD_DIR ZIP_NAME VERSION PROGRAM.exe...
@@ -20,6 +22,15 @@ fail() {
   echo "$*"
   exit 1
 }
+
+# The entries as cmake/windows-zip.cmake writes them.
+names=$(zipinfo -1 "$zip")
+[ "$names" = "$(LC_ALL=C sort <<<"$names")" ] || fail "the zip's entries are not sorted: $names"
+details=$(zipinfo -v "$zip")
+[ "$(grep -c 'length of extra field: *0 bytes' <<<"$details")" -eq "$(wc -l <<<"$names")" ] ||
+  fail "a zip entry has an extra field"
+[ "$(grep 'file last modified on (DOS date/time)' <<<"$details" | sort -u | wc -l)" -eq 1 ] ||
+  fail "the zip's entries carry different times"
 
 texts=(LICENSE-freeglut.txt LICENSE.txt NOTICES.txt README.txt)
 listing=$(cd "$work/$top" && find . -type f | sort)

@@ -1,8 +1,10 @@
 // The Windows installer under Wine on an Xvfb started here, in a Wine prefix of its own: the
-// silent install, its files and registry keys, a picture opened through the "Open with"
-// command it registers (the window's pixels read back), and the silent uninstall, after which
-// no file and no key of it is left. The cases run in the order written: install, look, open,
-// uninstall.
+// silent install in the mode RAVELINTH_INSTALL_MODE names (CurrentUser: per user, under HKCU
+// and the user's programs folder; AllUsers: under HKLM and Program Files), its files and
+// registry keys with their types, a picture opened through the "Open with" command it
+// registers (the window's pixels read back), and the silent uninstall the registry names, after
+// which no file and no key of it is left. The cases run in the order written: install, look,
+// open, uninstall. tests/windows/check_installer.sh runs it once for each mode.
 
 // The titles, Wine's names of this machine's files and the X error handler, as the Windows
 // programs' other tests have them.
@@ -17,12 +19,36 @@
 
 namespace {
 
-const char *const installDir = "C:\\Program Files\\Ravelinth";
-const char *const uninstallKey =
-    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ravelinth";
-const char *const progIdKey = "HKLM\\Software\\Classes\\Ravelinth.bmp";
-const char *const applicationKey = "HKLM\\Software\\Classes\\Applications\\ravelinth-open.exe";
-const char *const bmpKey = "HKLM\\Software\\Classes\\.bmp";
+// The mode's registry root and folder, and the other root, which must hold nothing of ours.
+struct InstallMode {
+    std::string option;  // on the installer's command line
+    std::string root;
+    std::string otherRoot;
+    std::string installDir;
+};
+
+InstallMode installMode()
+{
+    const char *chosen = getenv("RAVELINTH_INSTALL_MODE");
+    if (chosen && std::string(chosen) == "CurrentUser") {
+        // Wine names its user as this machine's; the folder is FOLDERID_UserProgramFiles.
+        const char *user = getenv("USER");
+        return {"/CurrentUser", "HKCU", "HKLM",
+                std::string("C:\\users\\") + (user ? user : "root") +
+                    "\\AppData\\Local\\Programs\\Ravelinth"};
+    }
+    return {"/AllUsers", "HKLM", "HKCU", "C:\\Program Files\\Ravelinth"};
+}
+
+const InstallMode mode = installMode();
+const std::string installDir = mode.installDir;
+const std::string uninstallPath =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ravelinth";
+const std::string uninstallKey = mode.root + uninstallPath;
+const std::string progIdKey = mode.root + "\\Software\\Classes\\Ravelinth.bmp";
+const std::string applicationKey =
+    mode.root + "\\Software\\Classes\\Applications\\ravelinth-open.exe";
+const std::string bmpKey = mode.root + "\\Software\\Classes\\.bmp";
 
 // Where Wine keeps drive C: of the prefix on this machine.
 std::string unixPath(const std::string &prefix, const std::string &onDriveC)
@@ -106,7 +132,7 @@ protected:
         bmpBefore = regQuery(bmpKey, true);
         bmpDefaultBefore = regValue(bmpKey, "");
         ASSERT_FALSE(filesBefore.empty());
-        installerStatus = wine({"wine", installer, "/S"}, 120000);
+        installerStatus = wine({"wine", installer, mode.option, "/S"}, 120000);
         // The installer may leave processes behind it: wait for all of them.
         wine({"wineserver", "-w"}, 60000);
     }
@@ -160,16 +186,17 @@ protected:
         return text;
     }
 
-    // The REG_SZ value name of key (empty: the default value), or "(none)".
-    static std::string regValue(const std::string &key, const std::string &name)
+    // The value name of key (empty: the default value) of type, or "(none)".
+    static std::string regValue(const std::string &key, const std::string &name,
+                                const std::string &type = "REG_SZ")
     {
         std::istringstream in(regQuery(key));
         const std::string shown = name.empty() ? "(Default)" : name;
         for (std::string line; std::getline(in, line);) {
-            const std::string head = "    " + shown + "    REG_SZ    ";
+            const std::string head = "    " + shown + "    " + type + "    ";
             if (line.compare(0, head.size(), head) == 0)
                 return line.substr(head.size());
-            if (line == "    " + shown + "    REG_SZ    ")
+            if (line == "    " + shown + "    " + type + "    ")
                 return "";
         }
         return "(none)";
@@ -196,20 +223,28 @@ std::string Installer::bmpBefore;
 std::string Installer::bmpDefaultBefore;
 int Installer::installerStatus = -1;
 
-// Both programs and their texts in Program Files, and the uninstaller.
-TEST_F(Installer, PutsTheFilesUnderProgramFiles)
+// Both programs and their texts in the mode's folder, and the uninstaller; nothing in any
+// Start menu.
+TEST_F(Installer, PutsTheFilesInItsFolderAndNoneInTheStartMenu)
 {
+    std::istringstream now(driveListing(prefix));
+    for (std::string line; std::getline(now, line);)
+        if (line.find("/Start Menu/") != std::string::npos) {
+            EXPECT_NE(filesBefore.find(line + "\n"), std::string::npos)
+                << "made by the install: " << line;
+        }
     for (const char *name : {"ravelinth.exe", "ravelinth-open.exe", "Uninstall.exe", "README.txt",
                              "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
-        const std::string path = unixPath(prefix, std::string(installDir) + "\\" + name);
+        const std::string path = unixPath(prefix, installDir + "\\" + name);
         EXPECT_EQ(access(path.c_str(), R_OK), 0) << "not installed: " << name;
     }
 }
 
 struct KeyValue {
-    const char *key;
+    std::string key;
     const char *name;  // "": the key's default value
     std::string value;
+    const char *type;
 };
 
 // The entry in the system's list of programs, and "Open with" for .bmp without taking over
@@ -220,20 +255,49 @@ TEST_F(Installer, RegistersOpenWithAndTheUninstaller)
     const std::string open = "\"" + dir + "\\ravelinth-open.exe\" \"%1\"";
     const std::string commandKey = std::string(progIdKey) + "\\shell\\open\\command";
     const std::string appCommandKey = std::string(applicationKey) + "\\shell\\open\\command";
+    const std::string uninstall = "\"" + dir + "\\Uninstall.exe\" " + mode.option;
     const std::vector<KeyValue> table = {
-        {uninstallKey, "DisplayName", "Ravelinth"},
-        {uninstallKey, "DisplayVersion", RAVELINTH_VERSION},
-        {uninstallKey, "UninstallString", "\"" + dir + "\\Uninstall.exe\""},
-        {uninstallKey, "DisplayIcon", dir + "\\ravelinth.exe"},
-        {commandKey.c_str(), "", open},
-        {appCommandKey.c_str(), "", open},
-        {"HKLM\\Software\\Classes\\.bmp\\OpenWithProgids", "Ravelinth.bmp", ""},
-        {"HKLM\\Software\\Classes\\Applications\\ravelinth-open.exe\\SupportedTypes", ".bmp", ""},
+        {uninstallKey, "DisplayName", "Ravelinth", "REG_SZ"},
+        {uninstallKey, "DisplayVersion", RAVELINTH_VERSION, "REG_SZ"},
+        {uninstallKey, "Publisher", "Ravelinth developers", "REG_SZ"},
+        {uninstallKey, "DisplayIcon", dir + "\\ravelinth.exe", "REG_SZ"},
+        {uninstallKey, "InstallLocation", dir, "REG_SZ"},
+        {uninstallKey, "UninstallString", uninstall, "REG_SZ"},
+        {uninstallKey, "QuietUninstallString", uninstall + " /S", "REG_SZ"},
+        {uninstallKey, "NoModify", "0x1", "REG_DWORD"},
+        {uninstallKey, "NoRepair", "0x1", "REG_DWORD"},
+        {commandKey, "", open, "REG_SZ"},
+        {appCommandKey, "", open, "REG_SZ"},
+        {bmpKey + "\\OpenWithProgids", "Ravelinth.bmp", "", "REG_SZ"},
+        {applicationKey + "\\SupportedTypes", ".bmp", "", "REG_SZ"},
     };
     for (const KeyValue &row : table)
-        EXPECT_EQ(regValue(row.key, row.name), row.value) << row.key << " " << row.name;
+        EXPECT_EQ(regValue(row.key, row.name, row.type), row.value) << row.key << " " << row.name;
     // .bmp's own default value (its default program) is what it was.
     EXPECT_EQ(regValue(bmpKey, ""), bmpDefaultBefore);
+    // The other root holds nothing of ours.
+    for (const std::string &key :
+         {uninstallPath, std::string("\\Software\\Classes\\Ravelinth.bmp")})
+        EXPECT_EQ(regQuery(mode.otherRoot + key), "") << mode.otherRoot << key;
+}
+
+// The size Apps & Features shows: a DWORD in KB, the installed files' size.
+TEST_F(Installer, GivesItsSizeInKilobytes)
+{
+    std::error_code error;
+    uintmax_t bytes = 0;
+    const std::filesystem::path folder = unixPath(prefix, installDir);
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file())
+            bytes += it->file_size();
+    ASSERT_FALSE(error) << folder;
+    const std::string shown = regValue(uninstallKey, "EstimatedSize", "REG_DWORD");
+    ASSERT_EQ(shown.compare(0, 2, "0x"), 0) << "EstimatedSize is not a DWORD: " << shown;
+    const uintmax_t kilobytes = std::stoull(shown.substr(2), nullptr, 16);
+    // NSIS rounds each file's size down to whole KB.
+    EXPECT_LE(kilobytes, bytes / 1024);
+    EXPECT_GE(kilobytes + 8, bytes / 1024) << bytes << " bytes installed";
 }
 
 // The command registered for "Open with", read from the registry and run on a picture in a
@@ -280,13 +344,15 @@ TEST_F(Installer, OpenWithShowsThePicture)
 // Last: the silent uninstall leaves no file and no key of the install, and .bmp as it was.
 TEST_F(Installer, UninstallLeavesNothingBehind)
 {
-    const std::string uninstaller = std::string(installDir) + "\\Uninstall.exe";
+    std::vector<std::string> command = commandWords(regValue(uninstallKey, "QuietUninstallString"));
+    ASSERT_FALSE(command.empty());
+    command.insert(command.begin(), "wine");
     // The uninstaller copies itself away and runs from there: wait for Wine's last process.
-    ASSERT_EQ(wine({"wine", uninstaller, "/S"}, 60000), 0);
+    ASSERT_EQ(wine(command, 60000), 0);
     ASSERT_EQ(wine({"wineserver", "-w"}, 60000), 0);
     EXPECT_EQ(driveListing(prefix), filesBefore);
-    for (const char *key :
-         {uninstallKey, progIdKey, applicationKey, "HKLM\\Software\\Ravelinth developers"})
+    for (const std::string &key :
+         {uninstallKey, progIdKey, applicationKey, mode.root + "\\Software\\Ravelinth developers"})
         EXPECT_EQ(regQuery(key), "") << key << " is still there";
     EXPECT_EQ(regQuery(bmpKey, true), bmpBefore);
 }

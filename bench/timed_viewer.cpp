@@ -45,7 +45,7 @@ void __real_glutSwapBuffers();
 void __real_glutMainLoop();
 bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
 void __real__Z23startScreenModeQuestionPKc(const char *displayName);
-void __real__Z16chooseScreenModePKc(const char *displayName);
+void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
 
@@ -99,9 +99,9 @@ void __wrap__Z23startScreenModeQuestionPKc(const char *displayName)
 }
 
 // Start-up takes the answer there; in a window it returns at once after.
-void __wrap__Z16chooseScreenModePKc(const char *displayName)
+void __wrap__Z16chooseScreenModev()
 {
-    __real__Z16chooseScreenModePKc(displayName);
+    __real__Z16chooseScreenModev();
     stamp("answer-taken");
 }
 

@@ -3,14 +3,18 @@
 #ifndef RAVELINTH_FULL_SCREEN_H
 #define RAVELINTH_FULL_SCREEN_H
 
-// Called at once after Yes. Takes the keyboard first, so that a key typed
-// from now on is kept for the viewer, then the display's one full-screen
+// Called the moment Yes is answered, on the question's own thread (start-up
+// may still be loading the GL libraries then): takes the keyboard, so that
+// a key typed from now on is kept for the viewer. displayName as for GLUT's
+// -display.
+void holdKeyboardAfterYes(const char *displayName);
+
+// Called after that on the main thread. Takes the display's one full-screen
 // turn (a second viewer answered at the same moment gets its window at
 // once), then checks what could lock the user out or do harm: the keyboard
 // or the pointer held by another client, a display server whose modes are
-// not the screen's own. False: nothing is held any more. displayName as for
-// GLUT's -display.
-bool fullScreenCanStart(const char *displayName);
+// not the screen's own. False: nothing is held any more.
+bool fullScreenCanStart();
 
 // Called once glutEnterGameMode has returned: the keyboard goes to GLUT's
 // surface. True when ESC was typed since fullScreenCanStart.

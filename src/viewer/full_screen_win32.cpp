@@ -4,7 +4,9 @@
 // tried where GLUT finds the mode, and taken as shown once entered.
 #include "full_screen.h"
 
-bool fullScreenCanStart(const char *)
+void holdKeyboardAfterYes(const char *) {}
+
+bool fullScreenCanStart()
 {
     return true;
 }

@@ -137,13 +137,18 @@ bool escapeQueued()
 
 }  // namespace
 
-bool fullScreenCanStart(const char *displayName)
+void holdKeyboardAfterYes(const char *displayName)
 {
     connection = XOpenDisplay(displayName);
+    // Once: a viewer that does not get the turn must not wait here.
+    if (connection)
+        grabKeyboard();
+}
+
+bool fullScreenCanStart()
+{
     if (!connection)
         return false;
-    // Once: a viewer that does not get the turn must not wait here.
-    grabKeyboard();
     const bool possible = takeTurn() && !isXWayland(connection) && grabsAvailable();
     if (!possible)
         closeConnection();

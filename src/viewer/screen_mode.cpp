@@ -25,8 +25,12 @@ int questionTask;
 
 void askQuestion(void *displayName)
 {
-    answeredYes = askYesNo(static_cast<const char *>(displayName), "Start FullScreen?",
-                           "Click Yes to go to full screen (Recommended)");
+    const char *name = static_cast<const char *>(displayName);
+    answeredYes = askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+    // Here, not once start-up takes the answer: glutInit may still be
+    // loading the GL libraries, and a key typed meanwhile would be lost.
+    if (answeredYes)
+        holdKeyboardAfterYes(name);
 }
 
 // Another client may switch the display back (a RandR query by a settings
@@ -63,15 +67,14 @@ void startScreenModeQuestion(const char *displayName)
     questionTask = startInBackground(askQuestion, const_cast<char *>(displayName));
 }
 
-void chooseScreenMode(const char *displayName)
+void chooseScreenMode()
 {
     waitForBackground(questionTask);
     viewer.fullScreen = false;
-    // The keyboard is taken first of all, so that a key typed right after
-    // Yes is not lost; each check failing takes the window, exactly as a
-    // mode that is not possible does: full-screen without a way out is worse
-    // than no full-screen.
-    if (!answeredYes || !fullScreenCanStart(displayName))
+    // Each check failing takes the window, exactly as a mode that is not
+    // possible does: full-screen without a way out is worse than no
+    // full-screen.
+    if (!answeredYes || !fullScreenCanStart())
         return;
     char mode[16];
     snprintf(mode, sizeof mode, "%dx%d:%d", gameWidth, gameHeight, gameDepth);

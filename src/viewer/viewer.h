@@ -30,7 +30,7 @@ void openViewerWindow();
 // fullScreen where it may start, and enterFullScreen clears it again where
 // it cannot after all.
 void startScreenModeQuestion(const char *displayName);
-void chooseScreenMode(const char *displayName);
+void chooseScreenMode();
 void enterFullScreen(const char *displayName);
 // Game mode left for good, the desktop's mode and focus back.
 void leaveFullScreen();

@@ -56,8 +56,8 @@ bool sameTimings(const DesktopRecord &a, const DesktopRecord &b)
     const XF86VidModeModeLine &x = a.line, &y = b.line;
     return a.dotClock == b.dotClock && x.hdisplay == y.hdisplay && x.hsyncstart == y.hsyncstart &&
            x.hsyncend == y.hsyncend && x.htotal == y.htotal && x.hskew == y.hskew &&
-           x.vdisplay == y.vdisplay && x.vsyncstart == y.vsyncstart &&
-           x.vsyncend == y.vsyncend && x.vtotal == y.vtotal && x.flags == y.flags;
+           x.vdisplay == y.vdisplay && x.vsyncstart == y.vsyncstart && x.vsyncend == y.vsyncend &&
+           x.vtotal == y.vtotal && x.flags == y.flags;
 }
 
 void timingsOfRandrMode(const XRRModeInfo &m, DesktopRecord *r)
@@ -265,13 +265,14 @@ void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
         return;
     const XF86VidModeModeLine &l = r.line;
     char text[512];
-    const int length = snprintf(
-        text, sizeof text, "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
-        publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
-        (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
-        r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart, l.hsyncend,
-        l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal, l.flags, r.viewportX,
-        r.viewportY);
+    const int length =
+        snprintf(text, sizeof text,
+                 "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
+                 publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
+                 (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
+                 r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart,
+                 l.hsyncend, l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal,
+                 l.flags, r.viewportX, r.viewportY);
     if (length <= 0 || length >= int(sizeof text))
         return;
     XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, publishedName, False),
@@ -288,11 +289,11 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     const long maxLongs = 128;
-    const bool got = XGetWindowProperty(display, DefaultRootWindow(display),
-                                        XInternAtom(display, publishedName, False), 0, maxLongs,
-                                        False, XA_STRING, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     type == XA_STRING && format == 8 && after == 0 && count > 0 && count < 512;
+    const bool got =
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, publishedName, False), 0, maxLongs, False,
+                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < 512;
     bool whole = false;
     if (got) {
         char text[512];
@@ -304,7 +305,9 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
         unsigned short hdisplay, hsyncstart, hsyncend, htotal, vdisplay, vsyncstart, vsyncend,
             vtotal;
         const int fields = sscanf(
-            text, "%31s %ld %255s %d %lu %lu %d %d %u %d %d %d %d %d %hu %hu %hu %hu %hu %hu %hu %hu %hu %u %d %d%n",
+            text,
+            "%31s %ld %255s %d %lu %lu %d %d %u %d %d %d %d %d %hu %hu %hu %hu %hu %hu %hu %hu %hu "
+            "%u %d %d%n",
             tag, guardian, host, &randr, &crtc, &mode, &r->crtcX, &r->crtcY, &r->rotation,
             &r->screenWidth, &r->screenHeight, &r->screenWidthMm, &r->screenHeightMm, &r->dotClock,
             &hdisplay, &hsyncstart, &hsyncend, &htotal, &r->line.hskew, &vdisplay, &vsyncstart,

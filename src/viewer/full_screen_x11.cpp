@@ -184,8 +184,8 @@ bool gameModeShown(int width, int height)
     XF86VidModeModeLine mode = {};
     // What cannot be asked is taken as still shown: only a mode seen to be
     // gone makes the viewer leave full-screen.
-    if (!connection || !XF86VidModeGetModeLine(connection, DefaultScreen(connection), &dotClock,
-                                               &mode))
+    if (!connection ||
+        !XF86VidModeGetModeLine(connection, DefaultScreen(connection), &dotClock, &mode))
         return true;
     if (mode.c_private)
         XFree(mode.c_private);

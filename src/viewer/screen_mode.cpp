@@ -26,7 +26,8 @@ int questionTask;
 void askQuestion(void *displayName)
 {
     const char *name = static_cast<const char *>(displayName);
-    answeredYes = askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+    answeredYes =
+        askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
     // Here, not once start-up takes the answer: glutInit may still be
     // loading the GL libraries, and a key typed meanwhile would be lost.
     if (answeredYes)

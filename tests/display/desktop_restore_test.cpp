@@ -813,8 +813,7 @@ void PrintTo(const TogetherCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class AnsweredTogether : public DesktopRestore,
-                         public ::testing::WithParamInterface<TogetherCase> {
+class AnsweredTogether : public DesktopRestore, public ::testing::WithParamInterface<TogetherCase> {
 protected:
     void TearDown() override
     {
@@ -880,7 +879,8 @@ TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
     ASSERT_NE(surface, 0u);
 
     const FirstEnd end = GetParam().first;
-    const bool fullScreenFirst = end == FirstEnd::FullScreenEscape || end == FirstEnd::FullScreenKilled;
+    const bool fullScreenFirst =
+        end == FirstEnd::FullScreenEscape || end == FirstEnd::FullScreenKilled;
     const bool killed = end == FirstEnd::FullScreenKilled || end == FirstEnd::WindowKilled;
     for (int step = 0; step < 2; ++step) {
         const bool fullScreenNow = (step == 0) == fullScreenFirst;
@@ -942,12 +942,12 @@ std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
     char host[256] = "";
     gethostname(host, sizeof host - 1);
     char text[512];
-    snprintf(text, sizeof text,
-             "ravelinth-desktop-mode-1 %d %s 0 0 0 0 0 0 %u %u 0 0 %u %u %u %u %u %u %u %u %u %u %u "
-             "0 0",
-             int(guardian), host, m.hdisplay, m.vdisplay, m.dotclock, m.hdisplay, m.hsyncstart,
-             m.hsyncend, m.htotal, m.hskew, m.vdisplay, m.vsyncstart, m.vsyncend, m.vtotal,
-             m.flags);
+    snprintf(
+        text, sizeof text,
+        "ravelinth-desktop-mode-1 %d %s 0 0 0 0 0 0 %u %u 0 0 %u %u %u %u %u %u %u %u %u %u %u "
+        "0 0",
+        int(guardian), host, m.hdisplay, m.vdisplay, m.dotclock, m.hdisplay, m.hsyncstart,
+        m.hsyncend, m.htotal, m.hskew, m.vdisplay, m.vsyncstart, m.vsyncend, m.vtotal, m.flags);
     return text;
 }
 
@@ -960,7 +960,8 @@ std::string publishedRecord(Display *display)
     XGetWindowProperty(display, DefaultRootWindow(display),
                        XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), 0, 256, False,
                        AnyPropertyType, &type, &format, &count, &after, &data);
-    std::string text = data && format == 8 ? std::string(reinterpret_cast<char *>(data), count) : "";
+    std::string text =
+        data && format == 8 ? std::string(reinterpret_cast<char *>(data), count) : "";
     if (data)
         XFree(data);
     return text;
@@ -1056,9 +1057,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks},
                       ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
                       ForgeryCase{"truncated", Forgery::Truncated}),
-    [](const ::testing::TestParamInfo<ForgeryCase> &info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<ForgeryCase> &info) { return std::string(info.param.name); });
 
 // Started in the background of an interactive shell on a terminal set to
 // stop background writers (stty tostop), the viewer still writes its console

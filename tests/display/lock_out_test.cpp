@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -408,16 +408,16 @@ TEST_P(FocusAfterGameMode, FocusIsGivenBack)
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000));
-    EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus)) << "the focus at the end: " << focus;
+    EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+        << "the focus at the end: " << focus;
     EXPECT_TRUE(windowUnderPointerGetsKeys(display)) << "no window gets keys after the viewer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, FocusAfterGameMode,
-                         ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
-                                           FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway}),
-                         [](const ::testing::TestParamInfo<FocusCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FocusAfterGameMode,
+    ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
+                      FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway}),
+    [](const ::testing::TestParamInfo<FocusCase> &info) { return std::string(info.param.name); });
 
 // An ESC typed a few milliseconds after Yes, while full-screen is still
 // being entered and before its surface exists, ends the viewer as any ESC

@@ -3,11 +3,13 @@
 #ifndef RAVELINTH_FULL_SCREEN_H
 #define RAVELINTH_FULL_SCREEN_H
 
-// Called the moment Yes is answered, on the question's own thread (start-up
-// may still be loading the GL libraries then): takes the keyboard, so that
-// a key typed from now on is kept for the viewer. displayName as for GLUT's
-// -display.
-void holdKeyboardAfterYes(const char *displayName);
+// Called on the question's own thread before it asks, and the moment the
+// answer is known (start-up may still be loading the GL libraries then): on
+// Yes the keyboard is taken at once, on a connection made ready before, so
+// that a key typed from then on is kept for the viewer; on No that
+// connection is closed again. displayName as for GLUT's -display.
+void prepareFullScreen(const char *displayName);
+void holdKeyboardAfterAnswer(bool yes);
 
 // Called after that on the main thread. Takes the display's one full-screen
 // turn (a second viewer answered at the same moment gets its window at

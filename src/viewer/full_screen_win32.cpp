@@ -4,7 +4,9 @@
 // tried where GLUT finds the mode, and taken as shown once entered.
 #include "full_screen.h"
 
-void holdKeyboardAfterYes(const char *) {}
+void prepareFullScreen(const char *) {}
+
+void holdKeyboardAfterAnswer(bool) {}
 
 bool fullScreenCanStart()
 {

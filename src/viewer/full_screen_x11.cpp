@@ -137,12 +137,20 @@ bool escapeQueued()
 
 }  // namespace
 
-void holdKeyboardAfterYes(const char *displayName)
+void prepareFullScreen(const char *displayName)
 {
     connection = XOpenDisplay(displayName);
+}
+
+void holdKeyboardAfterAnswer(bool yes)
+{
+    if (!connection)
+        return;
     // Once: a viewer that does not get the turn must not wait here.
-    if (connection)
+    if (yes)
         grabKeyboard();
+    else
+        closeConnection();
 }
 
 bool fullScreenCanStart()

@@ -26,12 +26,12 @@ int questionTask;
 void askQuestion(void *displayName)
 {
     const char *name = static_cast<const char *>(displayName);
+    prepareFullScreen(name);
     answeredYes =
         askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
     // Here, not once start-up takes the answer: glutInit may still be
     // loading the GL libraries, and a key typed meanwhile would be lost.
-    if (answeredYes)
-        holdKeyboardAfterYes(name);
+    holdKeyboardAfterAnswer(answeredYes);
 }
 
 // Another client may switch the display back (a RandR query by a settings

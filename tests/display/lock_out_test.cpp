@@ -360,7 +360,7 @@ bool windowUnderPointerGetsKeys(Display *display)
 }
 
 // How game mode ends while the viewer goes on or quits.
-enum class GameModeEnd { Escape, ModeTakenAway };
+enum class GameModeEnd { Escape, ModeTakenAway, Terminated };
 
 struct FocusCase {
     const char *name;
@@ -379,8 +379,9 @@ class FocusAfterGameMode : public FullScreenOnXorg,
 // With no window manager the focus follows the pointer (PointerRoot) before
 // full-screen; game mode gives its surface the focus, and however it ends,
 // the focus is given back: never None, which would leave every window
-// without keys. Where the display takes the mode away, the window that
-// replaces it gets ESC with the pointer on it.
+// without keys (killed, the viewer cannot give it back, but its surface's
+// focus falls back to the pointer's window). Where the display takes the
+// mode away, the window that replaces it gets ESC with the pointer on it.
 TEST_P(FocusAfterGameMode, FocusIsGivenBack)
 {
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -403,21 +404,29 @@ TEST_P(FocusAfterGameMode, FocusIsGivenBack)
             << "the focus after game mode was taken away: " << focus;
         movePointer(display, window, picture.width / 2, picture.height / 2);
     }
-    typeKey(display, XK_Escape);
-    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    if (GetParam().end == GameModeEnd::Terminated) {
+        killViewer(&run, SIGTERM);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on SIGTERM";
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
+    } else {
+        typeKey(display, XK_Escape);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    }
     EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000));
     EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
         << "the focus at the end: " << focus;
     EXPECT_TRUE(windowUnderPointerGetsKeys(display)) << "no window gets keys after the viewer";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, FocusAfterGameMode,
-    ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
-                      FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway}),
-    [](const ::testing::TestParamInfo<FocusCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, FocusAfterGameMode,
+                         ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
+                                           FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway},
+                                           FocusCase{"sigterm", GameModeEnd::Terminated}),
+                         [](const ::testing::TestParamInfo<FocusCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // An ESC typed a few milliseconds after Yes, while full-screen is still
 // being entered and before its surface exists, ends the viewer as any ESC

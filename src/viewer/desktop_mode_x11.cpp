@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -280,6 +281,75 @@ void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
                     length);
 }
 
+// The published record's fields after its tag, PID and host, in the order
+// writePublished gives them, each with the values it may take.
+enum {
+    fieldRandr,
+    fieldCrtc,
+    fieldMode,
+    fieldCrtcX,
+    fieldCrtcY,
+    fieldRotation,
+    fieldScreenWidth,
+    fieldScreenHeight,
+    fieldScreenWidthMm,
+    fieldScreenHeightMm,
+    fieldDotClock,
+    fieldHDisplay,
+    fieldHSyncStart,
+    fieldHSyncEnd,
+    fieldHTotal,
+    fieldHSkew,
+    fieldVDisplay,
+    fieldVSyncStart,
+    fieldVSyncEnd,
+    fieldVTotal,
+    fieldFlags,
+    fieldViewportX,
+    fieldViewportY,
+    fieldCount
+};
+const long maxId = 0x1fffffffL;  // X resource IDs have 29 bits
+const long maxShort = 0xffffL;
+const long maxInt = 0x7fffffffL;
+const struct {
+    long low, high;
+} fieldRange[fieldCount] = {
+    {0, 1},        {0, maxId},    {0, maxId},    {-32768, 32767}, {-32768, 32767}, {0, maxShort},
+    {0, 32767},    {0, 32767},    {0, maxInt},   {0, maxInt},     {0, maxInt},     {0, maxShort},
+    {0, maxShort}, {0, maxShort}, {0, maxShort}, {0, maxShort},   {0, maxShort},   {0, maxShort},
+    {0, maxShort}, {0, maxShort}, {0, maxInt},   {-32768, 32767}, {-32768, 32767},
+};
+
+// One whole decimal number in [low, high]; false where the word is not one.
+bool numberIn(const char *word, long low, long high, long *value)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long number = strtol(word, &end, 10);
+    if (errno != 0 || end == word || *end != '\0' || number < low || number > high)
+        return false;
+    *value = number;
+    return true;
+}
+
+// The record's text split at single spaces into exactly count words; false
+// where it has more or fewer, or an empty one.
+bool splitWords(char *text, char **words, int count)
+{
+    int found = 0;
+    for (char *word = text; word; ++found) {
+        char *space = strchr(word, ' ');
+        if (space)
+            *space = '\0';
+        if (found == count || *word == '\0')
+            return false;
+        words[found] = word;
+        word = space ? space + 1 : nullptr;
+    }
+    return found == count;
+}
+
 // The published record and the PID and host it names; false where there is
 // none or it is not whole.
 bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *host)
@@ -289,45 +359,52 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     const long maxLongs = 128;
+    char text[512];
     const bool got =
         XGetWindowProperty(display, DefaultRootWindow(display),
                            XInternAtom(display, publishedName, False), 0, maxLongs, False,
                            XA_STRING, &type, &format, &count, &after, &data) == Success &&
-        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < 512;
-    bool whole = false;
+        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
     if (got) {
-        char text[512];
         memcpy(text, data, count);
         text[count] = '\0';
-        char tag[32];
-        int randr = 0, consumed = -1;
-        unsigned long crtc = 0, mode = 0;
-        unsigned short hdisplay, hsyncstart, hsyncend, htotal, vdisplay, vsyncstart, vsyncend,
-            vtotal;
-        const int fields = sscanf(
-            text,
-            "%31s %ld %255s %d %lu %lu %d %d %u %d %d %d %d %d %hu %hu %hu %hu %hu %hu %hu %hu %hu "
-            "%u %d %d%n",
-            tag, guardian, host, &randr, &crtc, &mode, &r->crtcX, &r->crtcY, &r->rotation,
-            &r->screenWidth, &r->screenHeight, &r->screenWidthMm, &r->screenHeightMm, &r->dotClock,
-            &hdisplay, &hsyncstart, &hsyncend, &htotal, &r->line.hskew, &vdisplay, &vsyncstart,
-            &vsyncend, &vtotal, &r->line.flags, &r->viewportX, &r->viewportY, &consumed);
-        whole = fields == 26 && consumed == int(count) && strcmp(tag, publishedTag) == 0;
-        r->randr = randr != 0;
-        r->crtc = crtc;
-        r->mode = mode;
-        r->line.hdisplay = hdisplay;
-        r->line.hsyncstart = hsyncstart;
-        r->line.hsyncend = hsyncend;
-        r->line.htotal = htotal;
-        r->line.vdisplay = vdisplay;
-        r->line.vsyncstart = vsyncstart;
-        r->line.vsyncend = vsyncend;
-        r->line.vtotal = vtotal;
     }
     if (data)
         XFree(data);
-    return whole;
+    char *words[3 + fieldCount];
+    long f[fieldCount];
+    if (!got || memchr(text, '\0', count) || !splitWords(text, words, 3 + fieldCount) ||
+        strcmp(words[0], publishedTag) != 0 || !numberIn(words[1], 1, maxInt, guardian) ||
+        strlen(words[2]) >= size_t(hostSize))
+        return false;
+    for (int i = 0; i < fieldCount; ++i)
+        if (!numberIn(words[3 + i], fieldRange[i].low, fieldRange[i].high, &f[i]))
+            return false;
+    snprintf(host, hostSize, "%s", words[2]);
+    r->randr = f[fieldRandr] != 0;
+    r->crtc = RRCrtc(f[fieldCrtc]);
+    r->mode = RRMode(f[fieldMode]);
+    r->crtcX = int(f[fieldCrtcX]);
+    r->crtcY = int(f[fieldCrtcY]);
+    r->rotation = unsigned(f[fieldRotation]);
+    r->screenWidth = int(f[fieldScreenWidth]);
+    r->screenHeight = int(f[fieldScreenHeight]);
+    r->screenWidthMm = int(f[fieldScreenWidthMm]);
+    r->screenHeightMm = int(f[fieldScreenHeightMm]);
+    r->dotClock = int(f[fieldDotClock]);
+    r->line.hdisplay = (unsigned short)f[fieldHDisplay];
+    r->line.hsyncstart = (unsigned short)f[fieldHSyncStart];
+    r->line.hsyncend = (unsigned short)f[fieldHSyncEnd];
+    r->line.htotal = (unsigned short)f[fieldHTotal];
+    r->line.hskew = (unsigned short)f[fieldHSkew];
+    r->line.vdisplay = (unsigned short)f[fieldVDisplay];
+    r->line.vsyncstart = (unsigned short)f[fieldVSyncStart];
+    r->line.vsyncend = (unsigned short)f[fieldVSyncEnd];
+    r->line.vtotal = (unsigned short)f[fieldVTotal];
+    r->line.flags = unsigned(f[fieldFlags]);
+    r->viewportX = int(f[fieldViewportX]);
+    r->viewportY = int(f[fieldViewportY]);
+    return true;
 }
 
 bool processAlive(long pid)

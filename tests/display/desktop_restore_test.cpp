@@ -922,8 +922,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// A published desktop mode that is not a running guardian's own record.
-enum class Forgery { ModeTheServerLacks, DeadGuardian, Truncated };
+// A published desktop mode that is not a running guardian's own record, and
+// (the control) one that is.
+enum class Forgery { ModeTheServerLacks, DeadGuardian, Truncated, Genuine };
 
 struct ForgeryCase {
     const char *name;
@@ -983,7 +984,8 @@ protected:
 // The screen is left at 640 x 480 and a desktop mode is published that no
 // running guardian of ours wrote, naming 800 x 600 (a mode the session never
 // had): the viewer ignores it, records the desktop's own mode, and that is
-// what comes back after ESC; the forged record does not stay.
+// what comes back after ESC; the forged record does not stay. The control:
+// the same record, whole, from a process that runs here is taken.
 TEST_P(ForgedRecord, IsIgnored)
 {
     // A RandR query first, so that XF86VidMode lists every mode of the output.
@@ -1017,6 +1019,10 @@ TEST_P(ForgedRecord, IsIgnored)
         record = modeRecord(getpid(), other);
         record.resize(record.size() - 4);
         break;
+    case Forgery::Genuine:
+        // Alive on this host and of a mode the server lists: taken.
+        record = modeRecord(getpid(), other);
+        break;
     }
     ASSERT_TRUE(switchToVideoMode(display, 640, 480));
     XChangeProperty(display, DefaultRootWindow(display),
@@ -1048,15 +1054,21 @@ TEST_P(ForgedRecord, IsIgnored)
     EXPECT_TRUE(replaced) << "the forged record stayed published";
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
-        << "the desktop did not get its own mode back";
+    if (GetParam().forgery == Forgery::Genuine) {
+        EXPECT_TRUE(waitForVideoMode(display, 800, 600, 1000))
+            << "a running guardian's record was not taken";
+    } else {
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+            << "the desktop did not get its own mode back";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forgeries, ForgedRecord,
     ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks},
                       ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
-                      ForgeryCase{"truncated", Forgery::Truncated}),
+                      ForgeryCase{"truncated", Forgery::Truncated},
+                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine}),
     [](const ::testing::TestParamInfo<ForgeryCase> &info) { return std::string(info.param.name); });
 
 // Started in the background of an interactive shell on a terminal set to

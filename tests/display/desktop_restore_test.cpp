@@ -736,12 +736,25 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A desktop set to 800 x 600 through RandR, as display settings panels set
-// it: XF86VidMode, and with it freeglut, still report 1024 x 768, a mode
-// that no longer fits the screen. However full-screen ends, 800 x 600 comes
+// it: XF86VidMode, and with it freeglut, still tell 1024 x 768, a mode that
+// no longer fits the screen. However full-screen ends, 800 x 600 comes
 // back (read through XF86VidMode, which RandR's view would not show to be
 // wrong).
 class RandrDesktop : public DesktopRestore, public ::testing::WithParamInterface<bool> {
 protected:
+    // Each case on a server that has never seen a RandR mode set: what
+    // XF86VidMode tells after one depends on what the server went through
+    // before (its mode list grows with RandR's probes).
+    void SetUp() override
+    {
+        static bool first = true;
+        if (!first && skipReason.empty()) {
+            stopSession();
+            startSession(Server::Xorg);
+        }
+        first = false;
+        DesktopRestore::SetUp();
+    }
     void TearDown() override
     {
         DesktopRestore::TearDown();
@@ -754,6 +767,8 @@ TEST_P(RandrDesktop, ItsModeComesBack)
 {
     const bool killed = GetParam();
     ASSERT_TRUE(runXrandr({"-s", "800x600"})) << "xrandr -s 800x600 failed";
+    ASSERT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
+        << "XF86VidMode already tells 800 x 600: the case is not what it is meant to be";
     const Window surface = enterGameMode(Answer::KeyY);
     ASSERT_NE(surface, 0u);
     int width, height;

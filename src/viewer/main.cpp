@@ -106,10 +106,14 @@ void takePicture()
 
 void pollLoad(int)
 {
-    if (backgroundFinished(loadTask))
+    if (backgroundFinished(loadTask)) {
         takePicture();
-    else
-        glutTimerFunc(++loadPolls <= loadPollsAtFirst ? loadPollMs : loadPollLaterMs, pollLoad, 0);
+    } else if (loadPolls < loadPollsAtFirst) {
+        ++loadPolls;
+        glutTimerFunc(loadPollMs, pollLoad, 0);
+    } else {
+        glutTimerFunc(loadPollLaterMs, pollLoad, 0);
+    }
 }
 
 void initViewer()

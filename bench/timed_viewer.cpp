@@ -44,7 +44,7 @@ void __real_glutReshapeWindow(int width, int height);
 void __real_glutSwapBuffers();
 void __real_glutMainLoop();
 bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
-void __real__Z23startScreenModeQuestionv();
+void __real__Z23startScreenModeQuestionPKc(const char *displayName);
 void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
@@ -92,10 +92,10 @@ bool __wrap__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, c
 
 // The question asked beside start-up: when it was started, and when
 // start-up took its answer.
-void __wrap__Z23startScreenModeQuestionv()
+void __wrap__Z23startScreenModeQuestionPKc(const char *displayName)
 {
     stamp("question");
-    __real__Z23startScreenModeQuestionv();
+    __real__Z23startScreenModeQuestionPKc(displayName);
 }
 
 // Start-up takes the answer there; in a window it returns at once after.

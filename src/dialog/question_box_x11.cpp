@@ -7,6 +7,7 @@
 #include "question_box.h"
 #include "text_lines.h"
 #include "window_identity_x11.h"
+#include "x_errors.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
@@ -158,13 +159,6 @@ const int titleBarSlack = 120;
 // taken from it: beyond, the box could fit no screen.
 const double defaultDpi = 96;
 const double maxDpi = 960;
-
-// X errors from a window manager race (focus on a window just unmapped) must
-// not end the program through Xlib's default handler.
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
 
 // On a visual of 8 bits per channel a colour's pixel is its channels
 // themselves, which XAllocColor would give after a round trip each.

@@ -7,8 +7,10 @@
 // mode's size. False when the desktop could not be guarded: game mode must
 // then not be entered.
 //
-// On X11 a guardian process forked here puts the mode back once the viewer
-// has ended, whichever way (ESC, any signal, a crash, SIGKILL); only SIGKILL
+// On X11 the desktop's mode and focus are recorded here (desktop_mode_x11.h),
+// and a guardian process forked here puts the mode back, and a focus left at
+// None, once the viewer has ended, whichever way (ESC, any signal, a crash,
+// SIGKILL); only SIGKILL
 // of the guardian itself is not covered. The load may still be running on
 // its thread then: the guardian holds no lock that thread takes (it never
 // touches the loader's stream, and glibc's malloc is reset for the child of
@@ -17,7 +19,9 @@
 // On Windows a console control handler puts it back on Ctrl+C, Ctrl+Break
 // and the console's close; a crash or a killed process is not covered there.
 //
-// The orderly way out (ESC) still leaves game mode itself.
+// The orderly ways out of game mode (ESC, the display taking the mode away)
+// still leave it in the viewer, and put the recorded mode back there after
+// GLUT's own restore.
 bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight);
 
 #endif

@@ -1,15 +1,38 @@
-// What the platform must allow before full-screen starts, and whether it
-// still shows it.
+// What the platform must allow before full-screen starts, the keyboard and
+// the display held for it, and whether the display still shows it.
 #ifndef RAVELINTH_FULL_SCREEN_H
 #define RAVELINTH_FULL_SCREEN_H
 
-// False where entering GLUT's game mode could lock the user out or do harm:
-// the keyboard or the pointer held by another client, or a display server
-// whose modes are not the screen's own. displayName as for GLUT's -display.
-bool fullScreenCanStart(const char *displayName);
+// Called on the question's own thread before it asks, and the moment the
+// answer is known (start-up may still be loading the GL libraries then): on
+// Yes the keyboard is taken at once, on a connection made ready before, so
+// that a key typed from then on is kept for the viewer; on No that
+// connection is closed again. displayName as for GLUT's -display.
+void prepareFullScreen(const char *displayName);
+void holdKeyboardAfterAnswer(bool yes);
+
+// Called after that on the main thread. Takes the display's one full-screen
+// turn (a second viewer answered at the same moment gets its window at
+// once), then checks what could lock the user out or do harm: the keyboard
+// or the pointer held by another client, a display server whose modes are
+// not the screen's own. False: nothing is held any more.
+bool fullScreenCanStart();
+
+// Called once glutEnterGameMode has returned: the keyboard goes to GLUT's
+// surface. True when ESC was typed since fullScreenCanStart.
+bool handKeyboardToGameMode();
 
 // Whether the display still shows the width x height mode that game mode
 // switched to.
 bool gameModeShown(int width, int height);
+
+// Called just before glutLeaveGameMode, whose own restore of the mode the
+// server may refuse: that must not end the viewer.
+void prepareToLeaveGameMode();
+
+// Called after glutLeaveGameMode, or where full-screen is given up before
+// it started: the desktop's mode back (after GLUT's restore, so that ours
+// holds), the focus given back, and the turn and the keyboard let go.
+void endFullScreen();
 
 #endif

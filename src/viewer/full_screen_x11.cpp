@@ -1,50 +1,87 @@
-// Full-screen's preconditions on X11, checked on a connection of our own,
-// and the watch on the mode once in game mode, on another opened then.
-// freeglut (as Debian builds it) switches modes through XF86VidMode only, so
-// that is what is watched.
+// Full-screen on X11, on a connection of our own held from Yes to game
+// mode's end: the keyboard until GLUT's surface has it, the display's one
+// full-screen turn, the preconditions, and the watch on the mode. freeglut
+// (as Debian builds it) switches modes through XF86VidMode only, so that is
+// what is watched.
 #include "full_screen.h"
 
+#include "desktop_mode_x11.h"
+#include "x_errors.h"
+
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
+#include <X11/keysym.h>
 
 #include <cstring>
 #include <ctime>
 
 namespace {
 
-const char *watchedDisplay;
-Display *watch;
-bool watchOpened;
+Display *connection;
+// Owns the turn: the selection below, for as long as the connection lives.
+Window turnOwner;
+bool keyboardHeld;
+// GLUT's own connection, known once game mode has started.
+Display *glutDisplay;
+XErrorHandler handlerBeforeLeaving;
+bool leaving;
+
+// The X server gives a selection to one client at a time and takes it back
+// when that client's connection ends, however the process ends.
+const char *const turnName = "_RAVELINTH_GAME_MODE";
 
 // freeglut's game-mode entry retries its pointer grab for as long as it
 // fails, after the mode switch: a screen locker or an open menu holding the
-// pointer would leave a black screen with ESC dead. So both grabs are tried
-// here first, for about a second, and given back at once.
+// pointer would leave a black screen with ESC dead. So the pointer is tried
+// here first, for about a second, and given back at once; the keyboard is
+// kept.
 const int grabTries = 20;
 const long grabPauseNs = 50L * 1000 * 1000;
 
-bool grabsAvailable(Display *display)
+bool grabKeyboard()
 {
-    const Window root = DefaultRootWindow(display);
+    if (!keyboardHeld)
+        keyboardHeld = XGrabKeyboard(connection, DefaultRootWindow(connection), False,
+                                     GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    return keyboardHeld;
+}
+
+bool grabsAvailable()
+{
+    const Window root = DefaultRootWindow(connection);
     for (int attempt = 0; attempt < grabTries; ++attempt) {
         if (attempt > 0) {
             const timespec pause = {0, grabPauseNs};
             nanosleep(&pause, nullptr);
         }
-        const bool keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
-                                            CurrentTime) == GrabSuccess;
-        const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+        const bool pointer = XGrabPointer(connection, root, False, ButtonPressMask, GrabModeAsync,
                                           GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-        if (keyboard)
-            XUngrabKeyboard(display, CurrentTime);
         if (pointer)
-            XUngrabPointer(display, CurrentTime);
-        XSync(display, False);
-        if (keyboard && pointer)
+            XUngrabPointer(connection, CurrentTime);
+        XSync(connection, False);
+        if (grabKeyboard() && pointer)
             return true;
     }
     return false;
+}
+
+// The turn is looked at and taken under a server grab, so that two viewers
+// answered at the same moment cannot both see it free.
+bool takeTurn()
+{
+    const Window root = DefaultRootWindow(connection);
+    XSetWindowAttributes attributes{};
+    turnOwner = XCreateWindow(connection, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                              &attributes);
+    const Atom turn = XInternAtom(connection, turnName, False);
+    XGrabServer(connection);
+    const bool free = XGetSelectionOwner(connection, turn) == None;
+    if (free)
+        XSetSelectionOwner(connection, turn, turnOwner, CurrentTime);
+    XUngrabServer(connection);
+    return free && XGetSelectionOwner(connection, turn) == turnOwner;
 }
 
 // XWayland fakes XF86VidMode: a switch there changes no real display (the
@@ -77,34 +114,110 @@ bool isXWayland(Display *display)
     return found;
 }
 
+// Closing the connection lets go of the keyboard and the turn at once.
+void closeConnection()
+{
+    if (connection)
+        XCloseDisplay(connection);
+    connection = nullptr;
+    turnOwner = None;
+    keyboardHeld = false;
+}
+
+// Whether an ESC press reached our grab: typed after Yes, before GLUT's
+// surface took the keyboard.
+bool escapeQueued()
+{
+    bool escape = false;
+    XEvent event;
+    while (XCheckTypedEvent(connection, KeyPress, &event))
+        escape = escape || XLookupKeysym(&event.xkey, 0) == XK_Escape;
+    return escape;
+}
+
 }  // namespace
 
-bool fullScreenCanStart(const char *displayName)
+void prepareFullScreen(const char *displayName)
 {
-    Display *display = XOpenDisplay(displayName);
-    if (!display)
+    connection = XOpenDisplay(displayName);
+}
+
+void holdKeyboardAfterAnswer(bool yes)
+{
+    if (!connection)
+        return;
+    // Once: a viewer that does not get the turn must not wait here.
+    if (yes)
+        grabKeyboard();
+    else
+        closeConnection();
+}
+
+bool fullScreenCanStart()
+{
+    if (!connection)
         return false;
-    const bool possible = !isXWayland(display) && grabsAvailable(display);
-    XCloseDisplay(display);
-    watchedDisplay = displayName;
+    const bool possible = takeTurn() && !isXWayland(connection) && grabsAvailable();
+    if (!possible)
+        closeConnection();
     return possible;
+}
+
+bool handKeyboardToGameMode()
+{
+    if (!connection)
+        return false;
+    glutDisplay = glXGetCurrentDisplay();
+    const Window surface = Window(glXGetCurrentDrawable());
+    if (!glutDisplay || !surface)
+        return false;
+    // freeglut gives its surface the focus with RevertToNone: once the
+    // surface is gone, however the viewer ends, no window would get a key
+    // with no window manager. Its keyboard grab failed against ours; the
+    // focus is the surface's already, so that what is typed between our
+    // grab's end and its own reaches it.
+    XSetInputFocus(glutDisplay, surface, RevertToPointerRoot, CurrentTime);
+    XSync(glutDisplay, False);
+    XUngrabKeyboard(connection, CurrentTime);
+    keyboardHeld = false;
+    XSync(connection, False);
+    XGrabKeyboard(glutDisplay, surface, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(glutDisplay, False);
+    return escapeQueued();
 }
 
 bool gameModeShown(int width, int height)
 {
     int dotClock = 0;
     XF86VidModeModeLine mode = {};
-    // Opened once, in game mode only: a window that full-screen was refused
-    // keeps no second connection.
-    if (!watchOpened) {
-        watch = XOpenDisplay(watchedDisplay);
-        watchOpened = true;
-    }
     // What cannot be asked is taken as still shown: only a mode seen to be
     // gone makes the viewer leave full-screen.
-    if (!watch || !XF86VidModeGetModeLine(watch, DefaultScreen(watch), &dotClock, &mode))
+    if (!connection ||
+        !XF86VidModeGetModeLine(connection, DefaultScreen(connection), &dotClock, &mode))
         return true;
     if (mode.c_private)
         XFree(mode.c_private);
     return mode.hdisplay == width && mode.vdisplay == height;
+}
+
+void prepareToLeaveGameMode()
+{
+    handlerBeforeLeaving = XSetErrorHandler(ignoreXError);
+    leaving = true;
+}
+
+void endFullScreen()
+{
+    // GLUT's refused restore, if any, reported here while errors are ignored.
+    if (glutDisplay)
+        XSync(glutDisplay, False);
+    if (connection) {
+        putDesktopModeBack(connection);
+        giveFocusBack(connection, false);
+    }
+    if (leaving)
+        XSetErrorHandler(handlerBeforeLeaving);
+    leaving = false;
+    glutDisplay = nullptr;
+    closeConnection();
 }

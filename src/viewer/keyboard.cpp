@@ -11,7 +11,7 @@ namespace {
 [[noreturn]] void quitViewer()
 {
     if (viewer.fullScreen)
-        glutLeaveGameMode();
+        leaveFullScreen();
     printf("\nAuteur: Lanvel Quessart\nhttp://lanvel-quessart.example/\n");
     // 1, not 0: ESC is the one orderly way out, and scripts tell it from a
     // main loop that returned (status 0) by this.

@@ -25,9 +25,14 @@ BitmapImage loaded;
 int loadResult;
 int loadTask;
 // How often the main loop looks for a load that had not ended by the first
-// frame; a picture that slow is a pipe or a very large file, for which a
-// hundredth of a second is nothing.
+// frame: often at first, as a large file read from a disk ends soon; then
+// seldom, as what is still loading then is a pipe or a slow device, for which
+// a tenth of a second is nothing, and a load that never ends must not wake
+// the viewer a hundred times a second. ESC needs no poll: it is an X event.
 const unsigned loadPollMs = 10;
+const unsigned loadPollsAtFirst = 10;
+const unsigned loadPollLaterMs = 100;
+unsigned loadPolls;
 
 void loadPicture(void *)
 {
@@ -101,10 +106,14 @@ void takePicture()
 
 void pollLoad(int)
 {
-    if (backgroundFinished(loadTask))
+    if (backgroundFinished(loadTask)) {
         takePicture();
-    else
+    } else if (loadPolls < loadPollsAtFirst) {
+        ++loadPolls;
         glutTimerFunc(loadPollMs, pollLoad, 0);
+    } else {
+        glutTimerFunc(loadPollLaterMs, pollLoad, 0);
+    }
 }
 
 void initViewer()
@@ -153,7 +162,7 @@ void openViewerWindow()
 
 int main(int argc, char **argv)
 {
-    viewer.displayName = displayArgument(argc, argv);
+    const char *displayName = displayArgument(argc, argv);
     prepareProcessEnvironment();
     skipDestructorsWhileWorkRuns();
     // The question needs only the window system and the load neither GLUT
@@ -163,7 +172,7 @@ int main(int argc, char **argv)
     // this). Neither is seen before its usual place: the question is the
     // first window either way, and the load's one line comes after the key
     // help.
-    startScreenModeQuestion();
+    startScreenModeQuestion(displayName);
     glutInit(&argc, argv);
     // No depth buffer (GLUT_DEPTH): nothing here tests depth, so none of its
     // values can reach a pixel, yet the GL would allocate and clear one the
@@ -175,6 +184,8 @@ int main(int argc, char **argv)
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
     chooseScreenMode();
+    if (viewer.fullScreen)
+        enterFullScreen(displayName);
     if (viewer.fullScreen)
         describeSurface(viewerTitle);
     else

@@ -5,4 +5,9 @@
 // Called once, first thing in main, before any thread or window exists.
 void prepareProcessEnvironment();
 
+// Called before game mode takes the display: a console line written from
+// the background (under stty tostop) or a read of the terminal must not stop
+// the process while it holds the keyboard and the pointer.
+void ignoreTerminalStops();
+
 #endif

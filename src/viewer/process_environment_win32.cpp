@@ -11,3 +11,6 @@ void prepareProcessEnvironment()
     // process's own copy is dropped; "-display" still reaches GLUT.
     _putenv("DISPLAY=");
 }
+
+// Windows stops no process for its console's sake.
+void ignoreTerminalStops() {}

@@ -1,6 +1,7 @@
 #include "process_environment.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 void prepareProcessEnvironment()
 {
@@ -8,4 +9,12 @@ void prepareProcessEnvironment()
     // thread while glutInit opens GLUT's; Xlib before 1.8 needs this before
     // either exists. DISPLAY names the X server GLUT is to use: left as it is.
     XInitThreads();
+}
+
+void ignoreTerminalStops()
+{
+    // Ignored, not handled: an ignored SIGTTOU lets the write through, and
+    // the viewer never reads its terminal.
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN);
 }

@@ -1,8 +1,10 @@
-// The start-up choice between a window and GLUT's full-screen game mode, and
-// the way back to the window when the display takes the mode away.
+// The start-up choice between a window and GLUT's full-screen game mode, the
+// steps that enter it, and the way back to the window when the display takes
+// the mode away.
 #include "background.h"
 #include "desktop_guard.h"
 #include "full_screen.h"
+#include "process_environment.h"
 #include "question_box.h"
 #include "viewer.h"
 
@@ -21,10 +23,15 @@ const unsigned modeWatchMs = 250;
 bool answeredYes;
 int questionTask;
 
-void askQuestion(void *)
+void askQuestion(void *displayName)
 {
-    answeredYes = askYesNo(viewer.displayName, "Start FullScreen?",
-                           "Click Yes to go to full screen (Recommended)");
+    const char *name = static_cast<const char *>(displayName);
+    prepareFullScreen(name);
+    answeredYes =
+        askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
+    // Here, not once start-up takes the answer: glutInit may still be
+    // loading the GL libraries, and a key typed meanwhile would be lost.
+    holdKeyboardAfterAnswer(answeredYes);
 }
 
 // Another client may switch the display back (a RandR query by a settings
@@ -40,36 +47,65 @@ void watchGameMode(int)
         glutTimerFunc(modeWatchMs, watchGameMode, 0);
         return;
     }
-    glutLeaveGameMode();
-    viewer.fullScreen = false;
+    leaveFullScreen();
     openViewerWindow();
+}
+
+// An ESC typed before game mode's surface had the keyboard, taken once the
+// console's start-up text is out, as any other ESC.
+void typeEscape(int)
+{
+    handleKey(27, 0, 0);
 }
 
 }  // namespace
 
-void startScreenModeQuestion()
+void startScreenModeQuestion(const char *displayName)
 {
     // The error handler the box sets for its life is the process's: X errors
     // on GLUT's connection meanwhile would be ignored too, but glutInit
     // makes no request that can fail and sets none of its own.
-    questionTask = startInBackground(askQuestion, nullptr);
+    questionTask = startInBackground(askQuestion, const_cast<char *>(displayName));
 }
 
 void chooseScreenMode()
 {
     waitForBackground(questionTask);
-    if (!answeredYes)
+    viewer.fullScreen = false;
+    // Each check failing takes the window, exactly as a mode that is not
+    // possible does: full-screen without a way out is worse than no
+    // full-screen.
+    if (!answeredYes || !fullScreenCanStart())
         return;
     char mode[16];
     snprintf(mode, sizeof mode, "%dx%d:%d", gameWidth, gameHeight, gameDepth);
     glutGameModeString(mode);
-    // Each of these failing takes the window, exactly as a mode that is not
-    // possible does: full-screen without a way out, or without the desktop's
-    // mode coming back, is worse than no full-screen.
-    if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) || !fullScreenCanStart(viewer.displayName) ||
-        !guardDesktopMode(viewer.displayName, gameWidth, gameHeight))
+    viewer.fullScreen = glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) != 0;
+    if (!viewer.fullScreen)
+        endFullScreen();
+}
+
+void enterFullScreen(const char *displayName)
+{
+    // Full-screen without the desktop's mode coming back is worse than none.
+    if (!guardDesktopMode(displayName, gameWidth, gameHeight)) {
+        endFullScreen();
+        viewer.fullScreen = false;
         return;
+    }
+    // Stopped by the terminal while holding the display, the viewer would
+    // leave it locked.
+    ignoreTerminalStops();
     glutEnterGameMode();
-    viewer.fullScreen = true;
+    if (handKeyboardToGameMode())
+        glutTimerFunc(0, typeEscape, 0);
     glutTimerFunc(modeWatchMs, watchGameMode, 0);
+}
+
+void leaveFullScreen()
+{
+    prepareToLeaveGameMode();
+    glutLeaveGameMode();
+    endFullScreen();
+    viewer.fullScreen = false;
 }

@@ -8,10 +8,9 @@
 #include <cstdint>
 
 struct ViewerState {
-    const char *displayName;  // GLUT's -display argument, or null for DISPLAY
-    bool fullScreen;          // true while running in GLUT game mode
-    bool pictureArrived;      // the load has ended and image holds its result
-    int32_t rasterX;          // the picture's lower-left corner, in projection units
+    bool fullScreen;      // true while running in GLUT game mode
+    bool pictureArrived;  // the load has ended and image holds its result
+    int32_t rasterX;      // the picture's lower-left corner, in projection units
     int32_t rasterY;
     int surfaceWidth;  // the surface's size at the last reshape; 0 before the first
     int surfaceHeight;
@@ -26,9 +25,15 @@ extern BitmapImage image;
 // once it has arrived and set up, for a game mode that is taken away.
 void openViewerWindow();
 
-// The screen-mode choice (screen_mode.cpp).
-void startScreenModeQuestion();
+// The screen-mode choice (screen_mode.cpp), in this order; displayName is
+// GLUT's -display argument, or null for DISPLAY. chooseScreenMode sets
+// fullScreen where it may start, and enterFullScreen clears it again where
+// it cannot after all.
+void startScreenModeQuestion(const char *displayName);
 void chooseScreenMode();
+void enterFullScreen(const char *displayName);
+// Game mode left for good, the desktop's mode and focus back.
+void leaveFullScreen();
 
 // The GLUT callbacks (draw.cpp, keyboard.cpp).
 void reshapeView(int w, int h);

@@ -6,10 +6,14 @@
 // run proves little.
 #include "viewer_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/xf86vmode.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -187,6 +191,31 @@ protected:
     }
 
     void switchToDesktopMode() { switchToVideoMode(display, desktopWidth, desktopHeight); }
+
+    // Runs xrandr with args, as a display settings panel would set a mode;
+    // false where it fails.
+    bool runXrandr(const std::vector<std::string> &args)
+    {
+        static int runs = 0;
+        const std::string outDir = dir + "/xrandr" + std::to_string(++runs);
+        if (mkdir(outDir.c_str(), 0755) != 0)
+            return false;
+        std::vector<std::string> argv = {"xrandr"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ViewerRun xrandr;
+        return startProgram(&xrandr, server, outDir, argv, outDir) && waitViewer(&xrandr, 10000) &&
+               WIFEXITED(xrandr.status) && WEXITSTATUS(xrandr.status) == 0;
+    }
+
+    // The desktop's own mode back through RandR, and XF86VidMode told of it
+    // (a RandR query makes it read RandR's mode again).
+    void resetDesktopThroughRandr()
+    {
+        runXrandr({"-s", "1024x768"});
+        runXrandr({"-q"});
+        if (!waitForVideoMode(display, desktopWidth, desktopHeight, 2000))
+            switchToDesktopMode();
+    }
 
     // Processes the viewer started: its children, the other members of its
     // process group, and our own children other than the server and the
@@ -705,6 +734,419 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TwoViewerCase> &info) {
         return std::string(info.param.name);
     });
+
+// A desktop set to 800 x 600 through RandR, as display settings panels set
+// it: XF86VidMode, and with it freeglut, still tell 1024 x 768, a mode that
+// no longer fits the screen. However full-screen ends, 800 x 600 comes
+// back (read through XF86VidMode, which RandR's view would not show to be
+// wrong).
+class RandrDesktop : public DesktopRestore, public ::testing::WithParamInterface<bool> {
+protected:
+    // Each case on a server that has never seen a RandR mode set: what
+    // XF86VidMode tells after one depends on what the server went through
+    // before (its mode list grows with RandR's probes).
+    void SetUp() override
+    {
+        static bool first = true;
+        if (!first && skipReason.empty()) {
+            stopSession();
+            startSession(Server::Xorg);
+        }
+        first = false;
+        DesktopRestore::SetUp();
+    }
+    void TearDown() override
+    {
+        DesktopRestore::TearDown();
+        if (display)
+            resetDesktopThroughRandr();
+    }
+};
+
+TEST_P(RandrDesktop, ItsModeComesBack)
+{
+    const bool killed = GetParam();
+    ASSERT_TRUE(runXrandr({"-s", "800x600"})) << "xrandr -s 800x600 failed";
+    ASSERT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
+        << "XF86VidMode already tells 800 x 600: the case is not what it is meant to be";
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    const pid_t viewer = run.pid;
+    if (killed) {
+        killViewer(&run, SIGKILL);
+        ASSERT_TRUE(waitViewer(&run, 5000));
+    } else {
+        pressKey(display, surface, XK_Escape);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        expectConsole(viewerStdout(run), false);
+        EXPECT_EQ(viewerStderr(run), "");
+    }
+    EXPECT_TRUE(waitForVideoMode(display, 800, 600, 1000))
+        << "the desktop did not get its 800 x 600 back";
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, RandrDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "sigkill" : "escape");
+                         });
+
+// Every top-level window named name.
+std::vector<Window> windowsNamed(Display *display, const char *name)
+{
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && windowName(display, children[i]) == name)
+            found.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Which of two viewers ends first, and how.
+enum class FirstEnd { FullScreenEscape, WindowEscape, FullScreenKilled, WindowKilled };
+
+struct TogetherCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    FirstEnd first;
+};
+
+void PrintTo(const TogetherCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AnsweredTogether : public DesktopRestore, public ::testing::WithParamInterface<TogetherCase> {
+protected:
+    void TearDown() override
+    {
+        for (ViewerRun *r : {&first, &second})
+            if (viewerAlive(r)) {
+                killViewer(r, SIGKILL);
+                waitViewer(r, 5000);
+            }
+        DesktopRestore::TearDown();
+        if (display)
+            switchToDesktopMode();
+    }
+    ViewerRun first, second;
+};
+
+// Two viewers answered Yes within a millisecond or two of each other: one
+// takes full-screen and the other its window at once, fitted to its own
+// picture; the display is at 640 x 480 exactly while the full-screen one
+// runs, whichever ends first and however.
+TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
+{
+    const TestPicture pictures[2] = {patternPicture(200, 100, 24), patternPicture(120, 80, 24)};
+    ViewerRun *runs[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const std::string viewerDir = dir + "/viewer" + std::to_string(i);
+        ASSERT_EQ(mkdir(viewerDir.c_str(), 0755), 0);
+        ASSERT_TRUE(writePicture(viewerDir + "/image.bmp", pictures[i]));
+        ASSERT_TRUE(startViewer(runs[i], server, viewerDir));
+    }
+    std::vector<Window> boxes;
+    for (int waited = 0; waited < scaledMs(15000) && boxes.size() < 2; waited += 50) {
+        boxes = windowsNamed(display, questionTitle);
+        if (boxes.size() < 2)
+            pause(50);
+    }
+    ASSERT_EQ(boxes.size(), 2u) << "the two viewers did not both ask";
+    pause(300);  // mapped and drawn, as a person would see them
+    sendKey(display, boxes[0], XK_y);
+    sendKey(display, boxes[1], XK_y);
+
+    // The windowed one is told by its window, at its own picture's size.
+    int windowed = -1;
+    Window window = 0;
+    for (int waited = 0; waited < scaledMs(15000) && windowed < 0; waited += 50) {
+        for (Window w : windowsNamed(display, viewerTitle)) {
+            int x, y, width, height;
+            if (!windowGeometry(display, w, &x, &y, &width, &height))
+                continue;
+            for (int i = 0; i < 2; ++i)
+                if (width == pictures[i].width && height == pictures[i].height) {
+                    windowed = i;
+                    window = w;
+                }
+        }
+        if (windowed < 0)
+            pause(50);
+    }
+    ASSERT_GE(windowed, 0) << "neither viewer took its window";
+    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 5000)) << "neither viewer took full-screen";
+    ViewerRun *fullRun = runs[1 - windowed];
+    ViewerRun *windowRun = runs[windowed];
+    const Window surface = waitForOtherWindow(display, window, 5000);
+    ASSERT_NE(surface, 0u);
+
+    const FirstEnd end = GetParam().first;
+    const bool fullScreenFirst =
+        end == FirstEnd::FullScreenEscape || end == FirstEnd::FullScreenKilled;
+    const bool killed = end == FirstEnd::FullScreenKilled || end == FirstEnd::WindowKilled;
+    for (int step = 0; step < 2; ++step) {
+        const bool fullScreenNow = (step == 0) == fullScreenFirst;
+        ViewerRun *ending = fullScreenNow ? fullRun : windowRun;
+        if (killed && step == 0)
+            killViewer(ending, SIGKILL);
+        else if (fullScreenNow)
+            pressKey(display, surface, XK_Escape);
+        else
+            sendKey(display, window, XK_Escape);
+        ASSERT_TRUE(waitViewer(ending, 10000)) << "a viewer did not end";
+        if (fullScreenNow) {
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+                << "the desktop did not get its mode back after the full-screen viewer";
+        } else {
+            // Shows that nothing happens: the full-screen one's mode stays.
+            pause(300);
+            if (step == 0) {
+                EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0))
+                    << "the full-screen viewer's mode went with the windowed one";
+            }
+        }
+        if (step == 1 || fullScreenNow) {
+            // Shows that nothing happens: no mode of a viewer comes back.
+            pause(300);
+            EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
+                << "the display is at another mode with no viewer in full-screen";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AnsweredTogether,
+    ::testing::Values(TogetherCase{"full_screen_escape_first", FirstEnd::FullScreenEscape},
+                      TogetherCase{"window_escape_first", FirstEnd::WindowEscape},
+                      TogetherCase{"full_screen_killed_first", FirstEnd::FullScreenKilled},
+                      TogetherCase{"window_killed_first", FirstEnd::WindowKilled}),
+    [](const ::testing::TestParamInfo<TogetherCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// A published desktop mode that is not a running guardian's own record, and
+// (the control) one that is.
+enum class Forgery { ModeTheServerLacks, DeadGuardian, Truncated, Genuine };
+
+struct ForgeryCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    Forgery forgery;
+};
+
+void PrintTo(const ForgeryCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// The published record as the viewer writes it, for XF86VidMode's mode.
+std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
+{
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    char text[512];
+    snprintf(
+        text, sizeof text,
+        "ravelinth-desktop-mode-1 %d %s 0 0 0 0 0 0 %u %u 0 0 %u %u %u %u %u %u %u %u %u %u %u "
+        "0 0",
+        int(guardian), host, m.hdisplay, m.vdisplay, m.dotclock, m.hdisplay, m.hsyncstart,
+        m.hsyncend, m.htotal, m.hskew, m.vdisplay, m.vsyncstart, m.vsyncend, m.vtotal, m.flags);
+    return text;
+}
+
+std::string publishedRecord(Display *display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), 0, 256, False,
+                       AnyPropertyType, &type, &format, &count, &after, &data);
+    std::string text =
+        data && format == 8 ? std::string(reinterpret_cast<char *>(data), count) : "";
+    if (data)
+        XFree(data);
+    return text;
+}
+
+class ForgedRecord : public DesktopRestore, public ::testing::WithParamInterface<ForgeryCase> {
+protected:
+    void TearDown() override
+    {
+        DesktopRestore::TearDown();
+        if (display) {
+            XDeleteProperty(display, DefaultRootWindow(display),
+                            XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False));
+            resetDesktopThroughRandr();
+        }
+    }
+};
+
+// The screen is left at 640 x 480 and a desktop mode is published that no
+// running guardian of ours wrote, naming 800 x 600 (a mode the session never
+// had): the viewer ignores it, records the desktop's own mode, and that is
+// what comes back after ESC; the forged record does not stay. The control:
+// the same record, whole, from a process that runs here is taken.
+TEST_P(ForgedRecord, IsIgnored)
+{
+    // A RandR query first, so that XF86VidMode lists every mode of the output.
+    ASSERT_TRUE(runXrandr({"-q"}));
+    int count = 0;
+    XF86VidModeModeInfo **modes = nullptr;
+    ASSERT_TRUE(XF86VidModeGetAllModeLines(display, DefaultScreen(display), &count, &modes));
+    XF86VidModeModeInfo other{};
+    for (int i = 0; i < count; ++i)
+        if (modes[i]->hdisplay == 800 && modes[i]->vdisplay == 600)
+            other = *modes[i];
+    XFree(modes);
+    ASSERT_EQ(other.hdisplay, 800) << "the server lists no 800 x 600 mode";
+    // A PID that was alive a moment ago and is not now.
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    int status;
+    waitpid(dead, &status, 0);
+
+    std::string record;
+    switch (GetParam().forgery) {
+    case Forgery::ModeTheServerLacks:
+        other.dotclock += 1;  // a mode of timings the server never listed
+        record = modeRecord(getpid(), other);
+        break;
+    case Forgery::DeadGuardian:
+        record = modeRecord(dead, other);
+        break;
+    case Forgery::Truncated:
+        record = modeRecord(getpid(), other);
+        record.resize(record.size() - 4);
+        break;
+    case Forgery::Genuine:
+        // Alive on this host and of a mode the server lists: taken.
+        record = modeRecord(getpid(), other);
+        break;
+    }
+    ASSERT_TRUE(switchToVideoMode(display, 640, 480));
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(record.data()),
+                    int(record.size()));
+    XSync(display, False);
+
+    start(Answer::KeyY);
+    ASSERT_FALSE(HasFatalFailure());
+    // The mode is 640 x 480 already: the surface is told by its size.
+    Window surface = 0;
+    for (int waited = 0; waited < scaledMs(15000) && !surface; waited += 50) {
+        const Window found = waitForOtherWindow(display, 0, 0);
+        int x, y, width, height;
+        if (found && windowName(display, found) != questionTitle &&
+            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
+            surface = found;
+        else
+            pause(50);
+    }
+    ASSERT_NE(surface, 0u) << "no game-mode surface";
+    bool replaced = false;
+    for (int waited = 0; waited < scaledMs(5000) && !replaced; waited += 20) {
+        replaced = publishedRecord(display) != record;
+        if (!replaced)
+            pause(20);
+    }
+    EXPECT_TRUE(replaced) << "the forged record stayed published";
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    if (GetParam().forgery == Forgery::Genuine) {
+        EXPECT_TRUE(waitForVideoMode(display, 800, 600, 1000))
+            << "a running guardian's record was not taken";
+    } else {
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+            << "the desktop did not get its own mode back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forgeries, ForgedRecord,
+    ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks},
+                      ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
+                      ForgeryCase{"truncated", Forgery::Truncated},
+                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine}),
+    [](const ::testing::TestParamInfo<ForgeryCase> &info) { return std::string(info.param.name); });
+
+// Started in the background of an interactive shell on a terminal set to
+// stop background writers (stty tostop), the viewer still writes its console
+// text in full-screen instead of stopping there with the display held, and
+// ESC ends it as always.
+TEST_F(DesktopRestore, BackgroundOfAStoppingTerminal)
+{
+    int master = -1;
+    const pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        setenv("DISPLAY", server.name.c_str(), 1);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        // Job control on: the viewer runs in a process group of its own,
+        // not the terminal's foreground one.
+        const std::string script = std::string("set -m; stty tostop; '") + RAVELINTH_BINARY +
+                                   "' & wait $!; echo STATUS=$?";
+        execl("/bin/bash", "bash", "--norc", "--noprofile", "-c", script.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string text;
+    // Reads what the terminal shows until want appears, within timeoutMs.
+    auto waitForText = [&](const char *want, int timeoutMs) {
+        const long long end = nowMs() + scaledMs(timeoutMs);
+        while (text.find(want) == std::string::npos && nowMs() < end) {
+            pollfd readable = {master, POLLIN, 0};
+            if (poll(&readable, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n > 0)
+                    text.append(buffer, size_t(n));
+            }
+        }
+        return text.find(want) != std::string::npos;
+    };
+    const Window box = waitForQuestion(display, 15000);
+    EXPECT_NE(box, 0u);
+    if (box) {
+        answerQuestion(display, box, Answer::KeyY);
+        const Window surface =
+            waitForVideoMode(display, 640, 480, 15000) ? waitForOtherWindow(display, 0, 15000) : 0;
+        EXPECT_NE(surface, 0u) << "no game mode";
+        EXPECT_TRUE(waitForText("Touches :", 5000))
+            << "the viewer did not write its console text: " << text;
+        if (surface)
+            pressKey(display, surface, XK_Escape);
+        EXPECT_TRUE(waitForText("STATUS=1", 10000)) << "the viewer did not end on ESC: " << text;
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000));
+    }
+    // Whatever is left of the shell's job (a stopped viewer) comes to us
+    // once the shell is gone, and goes.
+    kill(shell, SIGKILL);
+    int status;
+    waitpid(shell, &status, 0);
+    std::vector<ProcessEntry> left;
+    nothingLeft(shell, 1000, &left);
+    close(master);
+    switchToDesktopMode();
+}
 
 // A viewer and its guardian both killed (the one case nothing can cover)
 // leave the display at 640 x 480. The next viewer that goes full-screen must

@@ -6,12 +6,14 @@
 #include "placement.h"
 #include "viewer_session.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,6 +300,159 @@ TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
     EXPECT_TRUE(pointerFree(server)) << "the pointer is still grabbed";
     quitWithEscape(window, false);
     EXPECT_TRUE(desktopModeShown(display));
+}
+
+// A key typed as a person types it: to whatever has the focus or a grab,
+// with no focus set first (pressKey sets it).
+void typeKey(Display *display, unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+}
+
+// True once the input focus is want, within timeoutMs.
+bool waitForFocus(Display *display, Window want, int timeoutMs, Window *seen)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int revert = 0;
+        XGetInputFocus(display, seen, &revert);
+        if (*seen == want)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pause(10);
+    }
+}
+
+// Whether a window of ours, with the pointer on it, gets a key typed with
+// nobody setting the focus: what a person with no window manager relies on.
+bool windowUnderPointerGetsKeys(Display *display)
+{
+    const Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    const Window window =
+        XCreateWindow(display, root, 300, 200, 200, 150, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    bool mapped = false, got = false;
+    XEvent event;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(5000));
+    while (!got && std::chrono::steady_clock::now() < end) {
+        while (XCheckWindowEvent(display, window, KeyPressMask | StructureNotifyMask, &event)) {
+            mapped = mapped || event.type == MapNotify;
+            got = got || event.type == KeyPress;
+        }
+        if (mapped && !got) {
+            movePointer(display, window, 100, 75);
+            typeKey(display, XK_a);
+        }
+        pause(20);
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return got;
+}
+
+// How game mode ends while the viewer goes on or quits.
+enum class GameModeEnd { Escape, ModeTakenAway, Terminated };
+
+struct FocusCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    GameModeEnd end;
+};
+
+void PrintTo(const FocusCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FocusAfterGameMode : public FullScreenOnXorg,
+                           public ::testing::WithParamInterface<FocusCase> {};
+
+// With no window manager the focus follows the pointer (PointerRoot) before
+// full-screen; game mode gives its surface the focus, and however it ends,
+// the focus is given back: never None, which would leave every window
+// without keys (killed, the viewer cannot give it back, but its surface's
+// focus falls back to the pointer's window). Where the display takes the
+// mode away, the window that replaces it gets ESC with the pointer on it.
+TEST_P(FocusAfterGameMode, FocusIsGivenBack)
+{
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    Window focus = None;
+    if (GetParam().end == GameModeEnd::ModeTakenAway) {
+        ViewerRun query;
+        const std::string queryDir = dir + "/xrandr";
+        ASSERT_EQ(mkdir(queryDir.c_str(), 0755), 0);
+        ASSERT_TRUE(startProgram(&query, server, queryDir, {"xrandr", "-q"}, queryDir));
+        ASSERT_TRUE(waitViewer(&query, 10000)) << "xrandr did not end";
+        const Window window = waitForWindow(display, viewerTitle, 5000, surface);
+        ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
+        ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+        EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+            << "the focus after game mode was taken away: " << focus;
+        movePointer(display, window, picture.width / 2, picture.height / 2);
+    }
+    if (GetParam().end == GameModeEnd::Terminated) {
+        killViewer(&run, SIGTERM);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on SIGTERM";
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
+    } else {
+        typeKey(display, XK_Escape);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    }
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000));
+    EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+        << "the focus at the end: " << focus;
+    EXPECT_TRUE(windowUnderPointerGetsKeys(display)) << "no window gets keys after the viewer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FocusAfterGameMode,
+                         ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
+                                           FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway},
+                                           FocusCase{"sigterm", GameModeEnd::Terminated}),
+                         [](const ::testing::TestParamInfo<FocusCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// An ESC typed a few milliseconds after Yes, while full-screen is still
+// being entered and before its surface exists, ends the viewer as any ESC
+// does, and the desktop's mode comes back.
+TEST_F(FullScreenOnXorg, EscapeRightAfterYesEnds)
+{
+    for (int delay : {5, 10, 20}) {
+        SCOPED_TRACE("ESC " + std::to_string(delay) + " ms after Yes");
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForQuestion(display, 15000);
+        ASSERT_NE(box, 0u);
+        answerQuestion(display, box, Answer::KeyY);
+        pause(delay);
+        typeKey(display, XK_Escape);
+        if (!waitViewer(&run, 10000)) {
+            ADD_FAILURE() << "the ESC typed right after Yes was lost";
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+        } else {
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+            expectConsole(viewerStdout(run), false);
+        }
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+            << "the desktop was left in game mode";
+        switchToVideoMode(display, desktopWidth, desktopHeight);
+    }
 }
 
 // weston, nested in an Xvfb of ours, runs XWayland: there Yes gives the

@@ -1,0 +1,6 @@
+#include "x_errors.h"
+
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}

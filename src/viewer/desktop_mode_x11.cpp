@@ -1,0 +1,544 @@
+// The desktop's mode, read and put back through RandR where the server has
+// it: a mode set through RandR (as display settings panels do) is not what
+// XF86VidMode reports, which keeps the mode it knew until a RandR query, and
+// freeglut's own restore, which goes by XF86VidMode, is refused then.
+// Debian's freeglut switches through XF86VidMode behind RandR's back, so that
+// RandR goes on telling the desktop's mode in game mode; putting it back
+// therefore ends with XF86VidMode, on the XF86VidMode mode of the same
+// timings.
+#include "desktop_mode_x11.h"
+
+#include "x_errors.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/xf86vmode.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct DesktopRecord {
+    bool randr;  // the CRTC fields below hold RandR's configuration
+    RRCrtc crtc;
+    RRMode mode;
+    int crtcX;
+    int crtcY;
+    unsigned rotation;
+    int screenWidth;
+    int screenHeight;
+    int screenWidthMm;
+    int screenHeightMm;
+    // The mode's timings, as XF86VidMode gives them (dot clock in kHz).
+    int dotClock;
+    XF86VidModeModeLine line;
+    int viewportX;
+    int viewportY;
+};
+
+DesktopRecord desktop;
+bool recorded;
+Window focusWindow;
+int focusRevert;
+
+const char *const publishedName = "_RAVELINTH_DESKTOP_MODE";
+// Its text begins with this, so that another program's property of the
+// name is told apart.
+const char *const publishedTag = "ravelinth-desktop-mode-1";
+const int hostSize = 256;
+
+bool sameTimings(const DesktopRecord &a, const DesktopRecord &b)
+{
+    const XF86VidModeModeLine &x = a.line, &y = b.line;
+    return a.dotClock == b.dotClock && x.hdisplay == y.hdisplay && x.hsyncstart == y.hsyncstart &&
+           x.hsyncend == y.hsyncend && x.htotal == y.htotal && x.hskew == y.hskew &&
+           x.vdisplay == y.vdisplay && x.vsyncstart == y.vsyncstart && x.vsyncend == y.vsyncend &&
+           x.vtotal == y.vtotal && x.flags == y.flags;
+}
+
+void timingsOfRandrMode(const XRRModeInfo &m, DesktopRecord *r)
+{
+    r->dotClock = int(m.dotClock / 1000);
+    r->line.hdisplay = (unsigned short)m.width;
+    r->line.hsyncstart = (unsigned short)m.hSyncStart;
+    r->line.hsyncend = (unsigned short)m.hSyncEnd;
+    r->line.htotal = (unsigned short)m.hTotal;
+    r->line.hskew = (unsigned short)m.hSkew;
+    r->line.vdisplay = (unsigned short)m.height;
+    r->line.vsyncstart = (unsigned short)m.vSyncStart;
+    r->line.vsyncend = (unsigned short)m.vSyncEnd;
+    r->line.vtotal = (unsigned short)m.vTotal;
+    r->line.flags = (unsigned)m.modeFlags;
+}
+
+template <typename Line>
+void timingsOfVidMode(int dotClock, const Line &m, DesktopRecord *r)
+{
+    r->dotClock = dotClock;
+    r->line.hdisplay = m.hdisplay;
+    r->line.hsyncstart = m.hsyncstart;
+    r->line.hsyncend = m.hsyncend;
+    r->line.htotal = m.htotal;
+    r->line.hskew = m.hskew;
+    r->line.vdisplay = m.vdisplay;
+    r->line.vsyncstart = m.vsyncstart;
+    r->line.vsyncend = m.vsyncend;
+    r->line.vtotal = m.vtotal;
+    r->line.flags = m.flags;
+}
+
+// RandR 1.3's current configuration, read without a probe (a probe may make
+// the server pick another mode, and takes long on real outputs).
+XRRScreenResources *randrResources(Display *display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3))
+        return nullptr;
+    return XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+}
+
+const XRRModeInfo *findRandrMode(const XRRScreenResources *resources, RRMode id)
+{
+    for (int i = 0; i < resources->nmode; ++i)
+        if (resources->modes[i].id == id)
+            return &resources->modes[i];
+    return nullptr;
+}
+
+// The CRTC of the primary output, or else the first that shows a mode.
+RRCrtc desktopCrtc(Display *display, XRRScreenResources *resources)
+{
+    RRCrtc crtc = None;
+    const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display));
+    if (primary) {
+        XRROutputInfo *output = XRRGetOutputInfo(display, resources, primary);
+        if (output) {
+            crtc = output->crtc;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    for (int i = 0; i < resources->ncrtc && !crtc; ++i) {
+        XRRCrtcInfo *info = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+        if (info && info->mode)
+            crtc = resources->crtcs[i];
+        if (info)
+            XRRFreeCrtcInfo(info);
+    }
+    return crtc;
+}
+
+bool currentRandrMode(Display *display, DesktopRecord *r)
+{
+    XRRScreenResources *resources = randrResources(display);
+    if (!resources)
+        return false;
+    bool known = false;
+    const RRCrtc crtc = desktopCrtc(display, resources);
+    XRRCrtcInfo *info = crtc ? XRRGetCrtcInfo(display, resources, crtc) : nullptr;
+    const XRRModeInfo *mode = info ? findRandrMode(resources, info->mode) : nullptr;
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (mode && XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height,
+                             &border, &depth)) {
+        r->randr = true;
+        r->crtc = crtc;
+        r->mode = info->mode;
+        r->crtcX = info->x;
+        r->crtcY = info->y;
+        r->rotation = info->rotation;
+        r->screenWidth = int(width);
+        r->screenHeight = int(height);
+        r->screenWidthMm = DisplayWidthMM(display, DefaultScreen(display));
+        r->screenHeightMm = DisplayHeightMM(display, DefaultScreen(display));
+        timingsOfRandrMode(*mode, r);
+        known = true;
+    }
+    if (info)
+        XRRFreeCrtcInfo(info);
+    XRRFreeScreenResources(resources);
+    return known;
+}
+
+bool hasVidMode(Display *display)
+{
+    int event = 0, error = 0;
+    return XF86VidModeQueryExtension(display, &event, &error);
+}
+
+// XF86VidMode's current mode line, without its private data.
+bool currentVidMode(Display *display, DesktopRecord *r)
+{
+    const int screen = DefaultScreen(display);
+    int dotClock = 0;
+    XF86VidModeModeLine line{};
+    if (!hasVidMode(display) || !XF86VidModeGetModeLine(display, screen, &dotClock, &line))
+        return false;
+    if (line.c_private)
+        XFree(line.c_private);
+    timingsOfVidMode(dotClock, line, r);
+    return XF86VidModeGetViewPort(display, screen, &r->viewportX, &r->viewportY);
+}
+
+bool vidModeShows(Display *display, int width, int height)
+{
+    DesktopRecord shown{};
+    return currentVidMode(display, &shown) && shown.line.hdisplay == width &&
+           shown.line.vdisplay == height;
+}
+
+// The XF86VidMode mode of the record's timings, switched to.
+void switchVidMode(Display *display, const DesktopRecord &r)
+{
+    const int screen = DefaultScreen(display);
+    int count = 0;
+    XF86VidModeModeInfo **modes = nullptr;
+    if (!XF86VidModeGetAllModeLines(display, screen, &count, &modes))
+        return;
+    for (int i = 0; i < count; ++i) {
+        DesktopRecord listed{};
+        timingsOfVidMode(int(modes[i]->dotclock), *modes[i], &listed);
+        if (sameTimings(listed, r)) {
+            XF86VidModeSwitchToMode(display, screen, modes[i]);
+            XF86VidModeSetViewPort(display, screen, r.viewportX, r.viewportY);
+            break;
+        }
+    }
+    XFree(modes);
+}
+
+bool vidModeLists(Display *display, const DesktopRecord &r)
+{
+    int count = 0;
+    XF86VidModeModeInfo **modes = nullptr;
+    if (!hasVidMode(display) ||
+        !XF86VidModeGetAllModeLines(display, DefaultScreen(display), &count, &modes))
+        return false;
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        DesktopRecord listed{};
+        timingsOfVidMode(int(modes[i]->dotclock), *modes[i], &listed);
+        found = sameTimings(listed, r);
+    }
+    XFree(modes);
+    return found;
+}
+
+// Whether the server lists the record's mode: under its RandR mode's
+// number, on its CRTC, with its timings; or among XF86VidMode's modes.
+bool serverLists(Display *display, const DesktopRecord &r)
+{
+    if (!r.randr)
+        return vidModeLists(display, r);
+    XRRScreenResources *resources = randrResources(display);
+    if (!resources)
+        return false;
+    bool crtcFound = false;
+    for (int i = 0; i < resources->ncrtc && !crtcFound; ++i)
+        crtcFound = resources->crtcs[i] == r.crtc;
+    const XRRModeInfo *mode = findRandrMode(resources, r.mode);
+    DesktopRecord listed{};
+    if (mode)
+        timingsOfRandrMode(*mode, &listed);
+    const bool found = crtcFound && mode && sameTimings(listed, r);
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
+bool hostName(char *name)
+{
+    if (gethostname(name, hostSize) != 0)
+        return false;
+    name[hostSize - 1] = '\0';
+    return *name != '\0';
+}
+
+void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
+{
+    char host[hostSize];
+    if (!hostName(host))
+        return;
+    const XF86VidModeModeLine &l = r.line;
+    char text[512];
+    const int length =
+        snprintf(text, sizeof text,
+                 "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
+                 publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
+                 (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
+                 r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart,
+                 l.hsyncend, l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal,
+                 l.flags, r.viewportX, r.viewportY);
+    if (length <= 0 || length >= int(sizeof text))
+        return;
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, publishedName, False),
+                    XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(text),
+                    length);
+}
+
+// The published record's fields after its tag, PID and host, in the order
+// writePublished gives them, each with the values it may take.
+enum {
+    fieldRandr,
+    fieldCrtc,
+    fieldMode,
+    fieldCrtcX,
+    fieldCrtcY,
+    fieldRotation,
+    fieldScreenWidth,
+    fieldScreenHeight,
+    fieldScreenWidthMm,
+    fieldScreenHeightMm,
+    fieldDotClock,
+    fieldHDisplay,
+    fieldHSyncStart,
+    fieldHSyncEnd,
+    fieldHTotal,
+    fieldHSkew,
+    fieldVDisplay,
+    fieldVSyncStart,
+    fieldVSyncEnd,
+    fieldVTotal,
+    fieldFlags,
+    fieldViewportX,
+    fieldViewportY,
+    fieldCount
+};
+const long maxId = 0x1fffffffL;  // X resource IDs have 29 bits
+const long maxShort = 0xffffL;
+const long maxInt = 0x7fffffffL;
+const struct {
+    long low, high;
+} fieldRange[fieldCount] = {
+    {0, 1},        {0, maxId},    {0, maxId},    {-32768, 32767}, {-32768, 32767}, {0, maxShort},
+    {0, 32767},    {0, 32767},    {0, maxInt},   {0, maxInt},     {0, maxInt},     {0, maxShort},
+    {0, maxShort}, {0, maxShort}, {0, maxShort}, {0, maxShort},   {0, maxShort},   {0, maxShort},
+    {0, maxShort}, {0, maxShort}, {0, maxInt},   {-32768, 32767}, {-32768, 32767},
+};
+
+// One whole decimal number in [low, high]; false where the word is not one.
+bool numberIn(const char *word, long low, long high, long *value)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long number = strtol(word, &end, 10);
+    if (errno != 0 || end == word || *end != '\0' || number < low || number > high)
+        return false;
+    *value = number;
+    return true;
+}
+
+// The record's text split at single spaces into exactly count words; false
+// where it has more or fewer, or an empty one.
+bool splitWords(char *text, char **words, int count)
+{
+    int found = 0;
+    for (char *word = text; word; ++found) {
+        char *space = strchr(word, ' ');
+        if (space)
+            *space = '\0';
+        if (found == count || *word == '\0')
+            return false;
+        words[found] = word;
+        word = space ? space + 1 : nullptr;
+    }
+    return found == count;
+}
+
+// The published record and the PID and host it names; false where there is
+// none or it is not whole.
+bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *host)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const long maxLongs = 128;
+    char text[512];
+    const bool got =
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, publishedName, False), 0, maxLongs, False,
+                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
+    if (got) {
+        memcpy(text, data, count);
+        text[count] = '\0';
+    }
+    if (data)
+        XFree(data);
+    char *words[3 + fieldCount];
+    long f[fieldCount];
+    if (!got || memchr(text, '\0', count) || !splitWords(text, words, 3 + fieldCount) ||
+        strcmp(words[0], publishedTag) != 0 || !numberIn(words[1], 1, maxInt, guardian) ||
+        strlen(words[2]) >= size_t(hostSize))
+        return false;
+    for (int i = 0; i < fieldCount; ++i)
+        if (!numberIn(words[3 + i], fieldRange[i].low, fieldRange[i].high, &f[i]))
+            return false;
+    snprintf(host, hostSize, "%s", words[2]);
+    r->randr = f[fieldRandr] != 0;
+    r->crtc = RRCrtc(f[fieldCrtc]);
+    r->mode = RRMode(f[fieldMode]);
+    r->crtcX = int(f[fieldCrtcX]);
+    r->crtcY = int(f[fieldCrtcY]);
+    r->rotation = unsigned(f[fieldRotation]);
+    r->screenWidth = int(f[fieldScreenWidth]);
+    r->screenHeight = int(f[fieldScreenHeight]);
+    r->screenWidthMm = int(f[fieldScreenWidthMm]);
+    r->screenHeightMm = int(f[fieldScreenHeightMm]);
+    r->dotClock = int(f[fieldDotClock]);
+    r->line.hdisplay = (unsigned short)f[fieldHDisplay];
+    r->line.hsyncstart = (unsigned short)f[fieldHSyncStart];
+    r->line.hsyncend = (unsigned short)f[fieldHSyncEnd];
+    r->line.htotal = (unsigned short)f[fieldHTotal];
+    r->line.hskew = (unsigned short)f[fieldHSkew];
+    r->line.vdisplay = (unsigned short)f[fieldVDisplay];
+    r->line.vsyncstart = (unsigned short)f[fieldVSyncStart];
+    r->line.vsyncend = (unsigned short)f[fieldVSyncEnd];
+    r->line.vtotal = (unsigned short)f[fieldVTotal];
+    r->line.flags = unsigned(f[fieldFlags]);
+    r->viewportX = int(f[fieldViewportX]);
+    r->viewportY = int(f[fieldViewportY]);
+    return true;
+}
+
+bool processAlive(long pid)
+{
+    return pid > 0 && pid == long(pid_t(pid)) && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A published record is taken only from a guardian that still runs on this
+// host, and only for a mode the server lists: anything else (a guardian
+// killed with its viewer, a record another program wrote) may name a mode
+// the session never had.
+bool trustedPublished(Display *display, DesktopRecord *r)
+{
+    long guardian = 0;
+    char host[hostSize] = "", ours[hostSize];
+    return readPublished(display, r, &guardian, host) && hostName(ours) &&
+           strcmp(host, ours) == 0 && processAlive(guardian) && serverLists(display, *r);
+}
+
+bool randrCrtcShows(Display *display, const DesktopRecord &r)
+{
+    DesktopRecord now{};
+    return currentRandrMode(display, &now) && now.crtc == r.crtc && now.mode == r.mode &&
+           now.crtcX == r.crtcX && now.crtcY == r.crtcY && now.rotation == r.rotation &&
+           now.screenWidth == r.screenWidth && now.screenHeight == r.screenHeight;
+}
+
+// RandR's configuration of the record: the screen at least as large as both
+// the CRTC's present and its recorded mode need while the CRTC changes, then
+// at its recorded size.
+void setRandrMode(Display *display, const DesktopRecord &r)
+{
+    XRRScreenResources *resources = randrResources(display);
+    if (!resources)
+        return;
+    XRRCrtcInfo *info = XRRGetCrtcInfo(display, resources, r.crtc);
+    Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    if (info && XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height,
+                             &border, &depth)) {
+        XGrabServer(display);
+        const int wide = r.screenWidth > int(width) ? r.screenWidth : int(width);
+        const int tall = r.screenHeight > int(height) ? r.screenHeight : int(height);
+        if (wide != int(width) || tall != int(height))
+            XRRSetScreenSize(display, DefaultRootWindow(display), wide, tall, r.screenWidthMm,
+                             r.screenHeightMm);
+        XRRSetCrtcConfig(display, resources, r.crtc, CurrentTime, r.crtcX, r.crtcY, r.mode,
+                         Rotation(r.rotation), info->outputs, info->noutput);
+        if (wide != r.screenWidth || tall != r.screenHeight)
+            XRRSetScreenSize(display, DefaultRootWindow(display), r.screenWidth, r.screenHeight,
+                             r.screenWidthMm, r.screenHeightMm);
+        XUngrabServer(display);
+    }
+    if (info)
+        XRRFreeCrtcInfo(info);
+    XRRFreeScreenResources(resources);
+}
+
+}  // namespace
+
+bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
+{
+    DesktopRecord now{};
+    if (!currentRandrMode(display, &now) && !currentVidMode(display, &now))
+        return false;
+    // What the screen shows at the game mode's size may be a game mode left
+    // behind (by a viewer whose guardian has yet to put the desktop back).
+    DesktopRecord published{};
+    const bool gameSizeShown = vidModeShows(display, gameWidth, gameHeight) ||
+                               (now.line.hdisplay == gameWidth && now.line.vdisplay == gameHeight);
+    if (gameSizeShown && trustedPublished(display, &published))
+        now = published;
+    desktop = now;
+    recorded = true;
+    XGetInputFocus(display, &focusWindow, &focusRevert);
+    return true;
+}
+
+void publishDesktopMode(Display *display, pid_t guardian)
+{
+    if (recorded)
+        writePublished(display, desktop, guardian);
+    XSync(display, False);
+}
+
+void withdrawDesktopMode(Display *display, pid_t guardian)
+{
+    DesktopRecord published{};
+    long publisher = 0;
+    char host[hostSize];
+    if (readPublished(display, &published, &publisher, host) && publisher == long(guardian))
+        XDeleteProperty(display, DefaultRootWindow(display),
+                        XInternAtom(display, publishedName, False));
+    XSync(display, False);
+}
+
+void putDesktopModeBack(Display *display)
+{
+    if (!recorded)
+        return;
+    // A mode the server refuses is no reason to end, least of all here.
+    XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    if (desktop.randr && !randrCrtcShows(display, desktop))
+        setRandrMode(display, desktop);
+    DesktopRecord shown{};
+    if (hasVidMode(display) && currentVidMode(display, &shown) && !sameTimings(shown, desktop))
+        switchVidMode(display, desktop);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}
+
+void giveFocusBack(Display *display, bool onlyWhereLost)
+{
+    if (!recorded)
+        return;
+    XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    Window now = None;
+    int revert = 0;
+    XGetInputFocus(display, &now, &revert);
+    if (!onlyWhereLost || now == None) {
+        // A focus that would fall to None when its window goes falls to the
+        // pointer's window instead: with no window manager nothing else
+        // would ever give the keyboard a window again.
+        const int revertTo = focusRevert == RevertToNone ? RevertToPointerRoot : focusRevert;
+        if (focusWindow != None)
+            XSetInputFocus(display, focusWindow, revertTo, CurrentTime);
+        XSync(display, False);
+        XGetInputFocus(display, &now, &revert);
+        if (now == None)
+            XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}

@@ -1,0 +1,32 @@
+// The desktop's display mode and input focus as they were before game mode:
+// recorded by the viewer, published on the root window for the next viewer,
+// and put back by the viewer and by its guardian alike.
+#ifndef RAVELINTH_DESKTOP_MODE_X11_H
+#define RAVELINTH_DESKTOP_MODE_X11_H
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+// Records the mode the desktop shows now (RandR's current configuration
+// where RandR is there, XF86VidMode's mode line where not) and the input
+// focus. Where the screen shows the game mode's size already, a mode
+// published by a guardian that still runs is taken instead. False where no
+// mode can be read.
+bool recordDesktopMode(Display *display, int gameWidth, int gameHeight);
+
+// The recorded mode on the root window, with the PID and host of the
+// guardian that will put it back.
+void publishDesktopMode(Display *display, pid_t guardian);
+
+// The published mode removed, if it is still the one guardian published.
+void withdrawDesktopMode(Display *display, pid_t guardian);
+
+// The recorded mode back where the screen shows another one; nothing where
+// none was recorded.
+void putDesktopModeBack(Display *display);
+
+// The recorded focus back (all of it, or only where the focus is None now),
+// and never None.
+void giveFocusBack(Display *display, bool onlyWhereLost);
+
+#endif

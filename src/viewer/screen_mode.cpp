@@ -42,7 +42,8 @@ void watchGameMode(int)
     }
     glutLeaveGameMode();
     viewer.fullScreen = false;
-    openViewerWindow();
+    openPictureWindow();
+    prepareSurface();
 }
 
 }  // namespace

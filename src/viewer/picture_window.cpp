@@ -37,8 +37,9 @@ void openPictureWindow()
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(place.x, place.y);
     glutCreateWindow(viewerTitle);
-    // The new surface has no size until its first reshape; a game mode's
-    // before it must not centre a picture that arrives before.
+    // The new surface has no size until its first reshape: the size of a
+    // game mode's surface before it must not centre a picture that arrives
+    // meanwhile.
     viewer.surfaceWidth = 0;
     viewer.surfaceHeight = 0;
 }

@@ -18,8 +18,9 @@ struct ViewerState {
 };
 
 extern ViewerState viewer;
-// Zero until the load's result arrives in the main loop; only the main
-// thread reads or writes it.
+// Zero until the load's result is taken: before the window is made where
+// the load has ended by then, else in the main loop. Only the main thread
+// reads or writes it.
 extern BitmapImage image;
 
 // The surfaces (picture_window.cpp): every surface named for the desktop

@@ -124,13 +124,16 @@ std::vector<long> cardinals(Display *display, Window window, const char *name)
     return values;
 }
 
-// True once openbox's work area for the first desktop is that tall.
-bool waitForWorkAreaHeight(Display *display, long height)
+// True once openbox's work area for the first desktop is that tall; seen
+// holds the last height it had (-1: none).
+bool waitForWorkAreaHeight(Display *display, long height, long *seen)
 {
+    *seen = -1;
     for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
         const std::vector<long> area =
             cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
-        if (area.size() >= 4 && area[3] == height)
+        *seen = area.size() >= 4 ? area[3] : -1;
+        if (*seen == height)
             return true;
         pause(20);
     }
@@ -141,6 +144,35 @@ bool waitForWorkAreaHeight(Display *display, long height)
 // that keeps the screen's bottom 40 pixels for itself.
 const int panelHeight = 40;
 const unsigned long panelColour = 0x3366cc;
+
+// openbox sets the work area before its start-up has quite ended, and what
+// reaches it meanwhile can be lost: a panel mapped then stays unmapped. A
+// request only its event loop answers (the frame it would give a window),
+// sent again until it is answered, says that the loop runs.
+bool waitForOpenboxLoop(Display *display)
+{
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    bool answered = false;
+    for (int waited = 0; waited <= scaledMs(10000) && !answered; waited += 20) {
+        if (waited % 200 == 0) {
+            XSendEvent(display, DefaultRootWindow(display), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &request);
+            XSync(display, False);
+        }
+        answered = cardinals(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
+        if (!answered)
+            pause(20);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
 
 Window showPanel(Display *display)
 {
@@ -188,8 +220,11 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
     const int workHeight = screenHeight - panelHeight;
+    ASSERT_TRUE(waitForOpenboxLoop(display)) << "openbox does not answer";
     const Window panel = showPanel(display);
-    ASSERT_TRUE(waitForWorkAreaHeight(display, workHeight)) << "openbox did not take the panel";
+    long seen = 0;
+    ASSERT_TRUE(waitForWorkAreaHeight(display, workHeight, &seen))
+        << "openbox did not take the panel: its work area stayed " << seen << " high";
     const struct {
         const char *what;
         int pictureWidth, pictureHeight;
@@ -248,7 +283,8 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
     }
     XDestroyWindow(display, panel);
     XSync(display, False);
-    EXPECT_TRUE(waitForWorkAreaHeight(display, screenHeight)) << "the panel's room not given back";
+    EXPECT_TRUE(waitForWorkAreaHeight(display, screenHeight, &seen))
+        << "the panel's room not given back: the work area stayed " << seen << " high";
 }
 
 }  // namespace

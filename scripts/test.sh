@@ -49,5 +49,9 @@ packaged=$(mktemp)
 trap 'rm -f "$packaged"' EXIT
 for program in ravelinth ravelinth-open; do
   dpkg-deb --fsys-tarfile build-deb/ravelinth_*.deb | tar -xO "./usr/bin/$program" >"$packaged"
-  tests/check_hardening.sh "$packaged"
+  if [ "$program" = ravelinth-open ]; then
+    tests/check_hardening.sh --without-gl "$packaged"
+  else
+    tests/check_hardening.sh "$packaged"
+  fi
 done

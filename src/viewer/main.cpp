@@ -2,9 +2,7 @@
 // the console report; then GLUT's main loop, in which the load's result is
 // taken whenever it comes.
 #include "background.h"
-#include "placement.h"
 #include "process_environment.h"
-#include "surface.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -16,8 +14,6 @@ ViewerState viewer;
 BitmapImage image;
 
 namespace {
-
-const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 
 // The load's own record, written only by the load's thread until it has
 // finished; the main thread then takes it as the shared image.
@@ -56,57 +52,31 @@ void printGlString(GLenum name)
     printf("%s\n", text ? reinterpret_cast<const char *>(text) : "(null)");
 }
 
-// The window's size for the picture, clamped to the monitor; false where
-// none may be asked.
-bool pictureWindowSize(const ScreenArea &monitor, int *width, int *height)
+// The load's record, once it has ended: taken before the window is made
+// where it has ended by then, so that the window is made at its size.
+void takeRecord()
 {
-    return fittedWindowSize(image.width, image.height, monitor.width, monitor.height, width,
-                            height);
-}
-
-// Every size is asked for after a failed load too, with what the record then
-// holds; fittedWindowSize leaves out the ones X cannot take.
-void fitWindowToImage()
-{
-    int width = 0;
-    int height = 0;
-    const ScreenArea monitor = surfaceMonitor();
-    if (pictureWindowSize(monitor, &width, &height)) {
-        glutReshapeWindow(width, height);
-        keepSurfaceOn(monitor, width, height);
-    }
-}
-
-// The current surface's GL state and callbacks; a new surface (the window
-// that replaces a lost game mode) needs them again.
-void prepareSurface()
-{
-    glClearColor(0, 0, 0, 0);
-    // GL's default already; set so that the start-up state does not depend
-    // on what the implementation leaves.
-    glShadeModel(GL_SMOOTH);
-    glutDisplayFunc(drawImage);
-    glutReshapeFunc(reshapeView);
-    glutKeyboardFunc(handleKey);
+    waitForBackground(loadTask);
+    image = loaded;
+    viewer.pictureArrived = true;
 }
 
 // The load's result, in its place in the console's order: after the OpenGL
 // strings and the key help, however long the load took.
 void takePicture()
 {
-    waitForBackground(loadTask);
-    image = loaded;
-    viewer.pictureArrived = true;
+    if (!viewer.pictureArrived)
+        takeRecord();
     if (loadResult != LOAD_OK)
         printf("erreur chargement BMP\n");
     if (!viewer.fullScreen)
-        fitWindowToImage();
+        fitPictureWindow();
     placePicture();
 }
 
 void pollLoad(int)
 {
-    if (backgroundFinished(loadTask)) {
+    if (viewer.pictureArrived || backgroundFinished(loadTask)) {
         takePicture();
     } else if (loadPolls < loadPollsAtFirst) {
         ++loadPolls;
@@ -130,35 +100,7 @@ void initViewer()
     pollLoad(0);
 }
 
-void createWindow(int width, int height)
-{
-    glutInitWindowSize(width, height);
-    glutInitWindowPosition(100, 100);
-    glutCreateWindow(viewerTitle);
-    describeSurface(viewerTitle);
-}
-
 }  // namespace
-
-void openViewerWindow()
-{
-    // Made at the picture's size at once where it has arrived: resized in
-    // the same turn of the loop that left game mode, its first frame was
-    // drawn into a buffer of the old size. The monitor is the one of the
-    // game mode's surface, about to go.
-    const ScreenArea monitor = surfaceMonitor();
-    int width = 350;
-    int height = 350;
-    const bool fitted = viewer.pictureArrived && pictureWindowSize(monitor, &width, &height);
-    createWindow(width, height);
-    if (fitted)
-        keepSurfaceOn(monitor, width, height);
-    // The new surface has no size until its first reshape; the game mode's
-    // must not centre a picture that arrives before.
-    viewer.surfaceWidth = 0;
-    viewer.surfaceHeight = 0;
-    prepareSurface();
-}
 
 int main(int argc, char **argv)
 {
@@ -183,13 +125,15 @@ int main(int argc, char **argv)
     // glutInit's mapping of the libraries share one address space and slow
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
+    nameViewerSurfaces();
     chooseScreenMode();
     if (viewer.fullScreen)
         enterFullScreen(displayName);
-    if (viewer.fullScreen)
-        describeSurface(viewerTitle);
-    else
-        createWindow(350, 350);
+    if (!viewer.fullScreen) {
+        if (backgroundFinished(loadTask))
+            takeRecord();
+        openPictureWindow(displayName);
+    }
     initViewer();
     glutMainLoop();
     return 0;

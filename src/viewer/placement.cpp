@@ -25,6 +25,79 @@ int64_t sharedLength(int startA, int extentA, int startB, int extentB)
 
 }  // namespace
 
+ScreenArea sharedArea(const ScreenArea &a, const ScreenArea &b)
+{
+    const int64_t width = sharedLength(a.x, a.width, b.x, b.width);
+    const int64_t height = sharedLength(a.y, a.height, b.y, b.height);
+    if (width == 0 || height == 0)
+        return {a.x, a.y, 0, 0};
+    return {std::max(a.x, b.x), std::max(a.y, b.y), int(width), int(height)};
+}
+
+namespace {
+
+// Whether the ranges [aFrom, aTo) and [bFrom, bTo) share a pixel.
+bool rangesMeet(int64_t aFrom, int64_t aTo, int64_t bFrom, int64_t bTo)
+{
+    return std::max(aFrom, bFrom) < std::min(aTo, bTo);
+}
+
+}  // namespace
+
+ScreenArea areaBesideStrut(const ScreenArea &area, const Strut &strut, int screenWidth,
+                           int screenHeight)
+{
+    // In 64 bits: a client can set any values, and each edge is a sum.
+    const int64_t areaLeft = area.x;
+    const int64_t areaTop = area.y;
+    const int64_t areaRight = areaLeft + area.width;
+    const int64_t areaBottom = areaTop + area.height;
+    int64_t left = areaLeft;
+    int64_t top = areaTop;
+    int64_t right = areaRight;
+    int64_t bottom = areaBottom;
+    // Each side keeps a band from its edge of the screen, over its range
+    // (first to last pixel, inclusive) along that edge.
+    if (strut.left > 0 && rangesMeet(0, strut.left, areaLeft, areaRight) &&
+        rangesMeet(strut.leftStartY, int64_t(strut.leftEndY) + 1, areaTop, areaBottom))
+        left = std::max<int64_t>(left, strut.left);
+    if (strut.right > 0 &&
+        rangesMeet(int64_t(screenWidth) - strut.right, screenWidth, areaLeft, areaRight) &&
+        rangesMeet(strut.rightStartY, int64_t(strut.rightEndY) + 1, areaTop, areaBottom))
+        right = std::min<int64_t>(right, int64_t(screenWidth) - strut.right);
+    if (strut.top > 0 && rangesMeet(0, strut.top, areaTop, areaBottom) &&
+        rangesMeet(strut.topStartX, int64_t(strut.topEndX) + 1, areaLeft, areaRight))
+        top = std::max<int64_t>(top, strut.top);
+    if (strut.bottom > 0 &&
+        rangesMeet(int64_t(screenHeight) - strut.bottom, screenHeight, areaTop, areaBottom) &&
+        rangesMeet(strut.bottomStartX, int64_t(strut.bottomEndX) + 1, areaLeft, areaRight))
+        bottom = std::min<int64_t>(bottom, int64_t(screenHeight) - strut.bottom);
+    if (right <= left || bottom <= top)
+        return {area.x, area.y, 0, 0};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+bool placeWindow(int pictureWidth, int pictureHeight, const ScreenArea &workArea,
+                 const FrameExtents &frame, int x, int y, WindowPlace *place)
+{
+    // A frame wider than the area itself still leaves the window a pixel;
+    // extents are the window manager's to give, and any value can come.
+    const auto side = [](int extent) { return std::clamp(extent, 0, 32767); };
+    const int frameWidth = side(frame.left) + side(frame.right);
+    const int frameHeight = side(frame.top) + side(frame.bottom);
+    const int roomWidth = int(std::max<int64_t>(1, int64_t(workArea.width) - frameWidth));
+    const int roomHeight = int(std::max<int64_t>(1, int64_t(workArea.height) - frameHeight));
+    int width = 0;
+    int height = 0;
+    if (!fittedWindowSize(pictureWidth, pictureHeight, roomWidth, roomHeight, &width, &height))
+        return false;
+    place->x = keptInside(x, width + frameWidth, workArea.x, workArea.width);
+    place->y = keptInside(y, height + frameHeight, workArea.y, workArea.height);
+    place->width = width;
+    place->height = height;
+    return true;
+}
+
 int mostOverlapped(const ScreenArea *areas, int count, const ScreenArea &window)
 {
     int best = 0;

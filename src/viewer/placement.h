@@ -18,6 +18,45 @@ struct ScreenArea {
     int x, y, width, height;
 };
 
+// The part two areas share; an empty area (a side of 0) where they share
+// none.
+ScreenArea sharedArea(const ScreenArea &a, const ScreenArea &b);
+
+// The room a panel or dock keeps for itself along the X screen's edges, as
+// _NET_WM_STRUT_PARTIAL gives it: how deep it reaches in from each edge, and
+// the first and last pixel it covers along that edge.
+struct Strut {
+    int left, right, top, bottom;
+    int leftStartY, leftEndY, rightStartY, rightEndY;
+    int topStartX, topEndX, bottomStartX, bottomEndX;
+};
+
+// area less the room strut keeps on a screen of that size: each side of the
+// strut that overlaps area cuts it back to the strut's inner edge; a side
+// that misses area (the panel of another monitor) leaves it alone. Can be
+// empty, for a strut that covers area.
+ScreenArea areaBesideStrut(const ScreenArea &area, const Strut &strut, int screenWidth,
+                           int screenHeight);
+
+// What a window manager puts around a window, in pixels on each side, in
+// _NET_FRAME_EXTENTS' order; all 0 without one.
+struct FrameExtents {
+    int left, right, top, bottom;
+};
+
+// Where a window for a picture goes in a work area, its frame around it:
+// the window takes the picture's size, cut to what the area leaves inside
+// the frame, and the frame's outer corner goes to (x, y), moved back inside
+// the area no more than needed (so its bottom edge, where the picture is
+// anchored, is on the area). x and y are the frame's, which is where X
+// places a window of the default gravity; width and height the window's
+// own. False where no size may be asked, as with fittedWindowSize.
+struct WindowPlace {
+    int x, y, width, height;
+};
+bool placeWindow(int pictureWidth, int pictureHeight, const ScreenArea &workArea,
+                 const FrameExtents &frame, int x, int y, WindowPlace *place);
+
 // Which of count areas (at least one) window overlaps the most: the monitor
 // a window shows on, or with a 1 x 1 window the one holding a point. Where
 // it overlaps none, the first.

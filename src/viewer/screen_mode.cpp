@@ -22,6 +22,9 @@ const unsigned modeWatchMs = 250;
 
 bool answeredYes;
 int questionTask;
+// Where game mode runs, for the window that replaces it: the mode watch is a
+// timer, which GLUT hands nothing but an int.
+const char *fullScreenDisplay;
 
 void askQuestion(void *displayName)
 {
@@ -48,7 +51,8 @@ void watchGameMode(int)
         return;
     }
     leaveFullScreen();
-    openViewerWindow();
+    openPictureWindow(fullScreenDisplay);
+    prepareSurface();
 }
 
 // An ESC typed before game mode's surface had the keyboard, taken once the
@@ -87,6 +91,7 @@ void chooseScreenMode()
 
 void enterFullScreen(const char *displayName)
 {
+    fullScreenDisplay = displayName;
     // Full-screen without the desktop's mode coming back is worse than none.
     if (!guardDesktopMode(displayName, gameWidth, gameHeight)) {
         endFullScreen();

@@ -1,21 +1,27 @@
-// The GL surface GLUT made, as the desktop sees it: the monitor it shows on,
-// its place there, and whose it is.
+// The GL surfaces GLUT makes, as the desktop sees them: whose they are, and
+// where the picture window goes.
 #ifndef RAVELINTH_SURFACE_H
 #define RAVELINTH_SURFACE_H
 
 #include "placement.h"
 
-// The monitor the current GL surface lies on the most, in screen pixels;
-// the whole screen where the platform tells of no monitors.
-ScreenArea surfaceMonitor();
+// Every surface GLUT shows from now on from the calling thread (the picture
+// window, game mode's) tells the desktop whose it is before it is first
+// shown: its class, title, process and icon, which GLUT does not set.
+void nameSurfaces(const char *title);
 
-// Moves the surface, which is about to take width x height, back inside
-// monitor where it would stick out, and tells the window manager that size.
-void keepSurfaceOn(const ScreenArea &monitor, int width, int height);
+// Where a new picture window goes, worked out before GLUT makes it: on the
+// monitor holding the pointer, where the user is looking, GLUT's first
+// corner taken from that monitor's corner, and with its frame inside the
+// monitor's work area, moved back no more than needed. It takes the
+// picture's size where one may be asked (fittedWindowSize), else first's
+// size, cut to that room. displayName is GLUT's display (null: DISPLAY's).
+WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictureHeight,
+                           const WindowPlace &first);
 
-// Tells the desktop whose the current surface is (the window or game mode's):
-// its class, title, process and icon, which GLUT does not set; title is the
-// window's.
-void describeSurface(const char *title);
+// Fits the current window to a picture that arrived after it was shown, in
+// the work area of the monitor it lies on the most, and tells the window
+// manager that size.
+void fitSurfaceWindow(int pictureWidth, int pictureHeight);
 
 #endif

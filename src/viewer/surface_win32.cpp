@@ -1,14 +1,31 @@
-// On Windows the fit keeps to the whole screen, as GLUT reports it, and the
-// window takes its icon from the program's resources and its class from GLUT.
+// On Windows the fit keeps to the whole screen, as GLUT reports it, the
+// window opens where GLUT puts it, and it takes its icon from the program's
+// resources and its class from GLUT.
 #include "surface.h"
 
 #include <GL/freeglut.h>
 
-ScreenArea surfaceMonitor()
+void nameSurfaces(const char *) {}
+
+WindowPlace placeNewWindow(const char *, int pictureWidth, int pictureHeight,
+                           const WindowPlace &first)
 {
-    return {0, 0, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
+    WindowPlace place = first;
+    int width = 0;
+    int height = 0;
+    if (fittedWindowSize(pictureWidth, pictureHeight, glutGet(GLUT_SCREEN_WIDTH),
+                         glutGet(GLUT_SCREEN_HEIGHT), &width, &height)) {
+        place.width = width;
+        place.height = height;
+    }
+    return place;
 }
 
-void keepSurfaceOn(const ScreenArea &, int, int) {}
-
-void describeSurface(const char *) {}
+void fitSurfaceWindow(int pictureWidth, int pictureHeight)
+{
+    int width = 0;
+    int height = 0;
+    if (fittedWindowSize(pictureWidth, pictureHeight, glutGet(GLUT_SCREEN_WIDTH),
+                         glutGet(GLUT_SCREEN_HEIGHT), &width, &height))
+        glutReshapeWindow(width, height);
+}

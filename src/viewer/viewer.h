@@ -17,13 +17,22 @@ struct ViewerState {
 };
 
 extern ViewerState viewer;
-// Zero until the load's result arrives in the main loop; only the main
-// thread reads or writes it.
+// Zero until the load's result is taken: before the window is made where
+// the load has ended by then, else in the main loop. Only the main thread
+// reads or writes it.
 extern BitmapImage image;
 
-// Start-up (main.cpp): the ordinary window, created at the picture's size
-// once it has arrived and set up, for a game mode that is taken away.
-void openViewerWindow();
+// The surfaces (picture_window.cpp): every surface named for the desktop
+// before it is shown; the picture window made, at the picture's size where
+// it has arrived, on the monitor the user is looking at; the current
+// surface's GL state and callbacks, which a new surface (the window that
+// replaces a lost game mode) needs again; the window fitted to a picture
+// that arrives after it. displayName is GLUT's -display argument, or null
+// for DISPLAY.
+void nameViewerSurfaces();
+void openPictureWindow(const char *displayName);
+void prepareSurface();
+void fitPictureWindow();
 
 // The screen-mode choice (screen_mode.cpp), in this order; displayName is
 // GLUT's -display argument, or null for DISPLAY. chooseScreenMode sets

@@ -1,9 +1,15 @@
 // Two 1920 x 1080 monitors side by side on one X screen (Xorg, dummy driver,
 // two RandR monitors): the window is fitted to the monitor it opens on and
-// kept inside it, the question is centred on the monitor holding the pointer.
+// kept inside it, the question is centred on the monitor holding the pointer;
+// and monitors of two sizes, on which the window opens where the pointer was
+// when the question was answered.
+#include "placement.h"
 #include "viewer_session.h"
 
+#include <sys/wait.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,10 +18,11 @@ const int monitorHeight = 1080;
 
 class TwoMonitors : public TwoMonitorSession {};
 
-// GLUT opens the window at (100, 100), on the left monitor; the fit keeps it
-// there, moved back only as far as it must be.
+// GLUT opens the window at (100, 100) of the pointer's monitor, here the
+// left one; the fit keeps it there, moved back only as far as it must be.
 TEST_F(TwoMonitors, WindowFitsTheMonitorItOpensOn)
 {
+    movePointer(display, DefaultRootWindow(display), 300, 700);
     const struct {
         int pictureWidth, pictureHeight, bits;
         int x, y, width, height;
@@ -68,6 +75,83 @@ TEST_F(TwoMonitors, QuestionCentredOnThePointersMonitor)
         answerQuestion(display, box, Answer::KeyN);
         const Window window = waitForWindow(display, viewerTitle, 15000);
         ASSERT_NE(window, 0u);
+        quitWithEscape(window, false);
+    }
+}
+
+// A 1280 x 720 monitor on the left of a 1920 x 1080 one, as on many desks:
+// the same server's monitors set again, its last 640 columns on neither.
+class UnevenMonitors : public TwoMonitorSession {
+protected:
+    static void SetUpTestSuite()
+    {
+        TwoMonitorSession::SetUpTestSuite();
+        if (!skipReason.empty())
+            return;
+        // A monitor is set anew only once it has gone.
+        const std::vector<std::vector<std::string>> commands = {
+            {RAVELINTH_XRANDR, "--delmonitor", "LEFT"},
+            {RAVELINTH_XRANDR, "--delmonitor", "RIGHT"},
+            {RAVELINTH_XRANDR, "--setmonitor", "LEFT", "1280/338x720/190+0+0", "DUMMY0"},
+            {RAVELINTH_XRANDR, "--setmonitor", "RIGHT", "1920/508x1080/286+1280+0", "none"},
+        };
+        for (const auto &command : commands) {
+            ViewerRun xrandr;
+            ASSERT_TRUE(startProgram(&xrandr, server, serverDir, command, serverDir) &&
+                        waitViewer(&xrandr, 10000) && WIFEXITED(xrandr.status) &&
+                        WEXITSTATUS(xrandr.status) == 0)
+                << "xrandr --setmonitor failed";
+        }
+    }
+};
+
+TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
+{
+    const ScreenArea left = {0, 0, 1280, 720};
+    const ScreenArea right = {1280, 0, 1920, 1080};
+    const struct {
+        const char *what;
+        int pointerX, pointerY;
+        ScreenArea monitor;
+        int pictureWidth, pictureHeight;
+        int x, y, width, height;
+    } cases[] = {
+        // GLUT's (100, 100) from the monitor's corner, moved back inside it.
+        {"1800 x 1000 on the right", 2500, 500, right, 1800, 1000, 1380, 80, 1800, 1000},
+        {"small on the right", 3000, 1000, right, 640, 400, 1380, 100, 640, 400},
+        {"wider than the right", 1300, 10, right, 2500, 800, 1280, 100, 1920, 800},
+        {"1800 x 1000 on the left: cut to it", 300, 300, left, 1800, 1000, 0, 0, 1280, 720},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestPicture picture = patternPicture(c.pictureWidth, c.pictureHeight, 24);
+        ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+        movePointer(display, DefaultRootWindow(display), c.pointerX, c.pointerY);
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForQuestion(display, 15000);
+        ASSERT_NE(box, 0u);
+        // Answered with the key, the pointer where it is: on that monitor.
+        answerQuestion(display, box, Answer::KeyN);
+        const Window window = waitForWindow(display, viewerTitle, 15000);
+        ASSERT_NE(window, 0u);
+        int x = -1, y = -1, width = 0, height = 0;
+        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+            ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
+            if (x == c.x && y == c.y && width == c.width && height == c.height)
+                break;
+            pause(20);
+        }
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_TRUE(x >= c.monitor.x && x + width <= c.monitor.x + c.monitor.width &&
+                    y >= c.monitor.y && y + height <= c.monitor.y + c.monitor.height)
+            << "the window leaves the pointer's monitor";
+        expectFrameSoon(display, window, picture);
+        if (c.pictureWidth == 1800 && c.monitor.x == right.x) {
+            EXPECT_TRUE(saveScreenshot(display, DefaultRootWindow(display), "two-monitors"));
+        }
         quitWithEscape(window, false);
     }
 }

@@ -1,15 +1,26 @@
 // Both of our windows say whose they are, as docks and window managers read
 // it: class, UTF-8 title, process and machine, the icon at the sizes the
-// build renders (pixel for pixel), and size hints that follow the fit.
+// build renders (pixel for pixel), and size hints that follow the fit; all
+// of it set before the window is first mapped, as the X server's RECORD
+// extension sees the viewer's requests.
+#include "special_files.h"
 #include "viewer_session.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/record.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,16 +199,226 @@ INSTANTIATE_TEST_SUITE_P(Windows, IdentityOnXvfb,
                              return std::string(info.param.name);
                          });
 
+// The window-making requests of every client that connects after the log
+// starts, in the order the server takes them, as RECORD reports them: what
+// a window manager or dock can have seen at a window's map, whatever the
+// client does after it.
+struct Request {
+    uint8_t opcode;  // X_CreateWindow, X_ChangeProperty or X_MapWindow
+    Window window;
+    Atom property;      // ChangeProperty's
+    int width, height;  // CreateWindow's
+};
+
+struct RequestLog {
+    Display *control = nullptr;
+    Display *data = nullptr;
+    XRecordContext context = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<Request> requests;
+};
+
+uint32_t card32(const unsigned char *bytes)
+{
+    uint32_t value;
+    memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+uint16_t card16(const unsigned char *bytes)
+{
+    uint16_t value;
+    memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+void noteRequest(XPointer arg, XRecordInterceptData *data)
+{
+    RequestLog *log = reinterpret_cast<RequestLog *>(arg);
+    if (data->category == XRecordFromClient && data->data_len > 0) {
+        const unsigned char *r = data->data;
+        // A big request carries its length in 4 more bytes after the header.
+        const unsigned char *body = card16(r + 2) == 0 ? r + 4 : r;
+        const size_t bytes = size_t(data->data_len) * 4;
+        Request request{r[0], 0, 0, 0, 0};
+        if (request.opcode == X_CreateWindow && bytes >= 20) {
+            request.window = card32(body + 4);
+            request.width = card16(body + 16);
+            request.height = card16(body + 18);
+        } else if (request.opcode == X_ChangeProperty && bytes >= 12) {
+            request.window = card32(body + 4);
+            request.property = card32(body + 8);
+        } else if (request.opcode == X_MapWindow && bytes >= 8) {
+            request.window = card32(body + 4);
+        }
+        if (request.window) {
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->requests.push_back(request);
+        }
+    }
+    XRecordFreeData(data);
+}
+
+// Starts logging on two connections of its own (RECORD delivers on one and
+// is controlled on the other).
+bool startRequestLog(RequestLog *log, const std::string &server)
+{
+    log->control = XOpenDisplay(server.c_str());
+    log->data = XOpenDisplay(server.c_str());
+    int major = 0, minor = 0;
+    if (!log->control || !log->data || !XRecordQueryVersion(log->control, &major, &minor))
+        return false;
+    XRecordRange *ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+    ranges[0]->core_requests.first = X_CreateWindow;
+    ranges[0]->core_requests.last = X_CreateWindow;
+    ranges[1]->core_requests.first = X_ChangeProperty;
+    ranges[1]->core_requests.last = X_ChangeProperty;
+    XRecordRange *mapRange = XRecordAllocRange();
+    mapRange->core_requests.first = X_MapWindow;
+    mapRange->core_requests.last = X_MapWindow;
+    XRecordRange *all[3] = {ranges[0], ranges[1], mapRange};
+    XRecordClientSpec clients = XRecordFutureClients;
+    log->context = XRecordCreateContext(log->control, 0, &clients, 1, all, 3);
+    for (XRecordRange *range : all)
+        XFree(range);
+    if (!log->context)
+        return false;
+    XSync(log->control, False);
+    log->thread = std::thread(
+        [log] { XRecordEnableContext(log->data, log->context, noteRequest, XPointer(log)); });
+    return true;
+}
+
+void stopRequestLog(RequestLog *log)
+{
+    if (log->context) {
+        XRecordDisableContext(log->control, log->context);
+        XSync(log->control, False);
+    }
+    if (log->thread.joinable())
+        log->thread.join();
+    if (log->context)
+        XRecordFreeContext(log->control, log->context);
+    if (log->data)
+        XCloseDisplay(log->data);
+    if (log->control)
+        XCloseDisplay(log->control);
+    log->control = log->data = nullptr;
+    log->context = 0;
+}
+
+// What the log holds of window up to its first map: the size it was made
+// at, and the properties it had been given. False until it has been mapped.
+bool beforeFirstMap(RequestLog *log, Window window, int *width, int *height,
+                    std::vector<Atom> *properties)
+{
+    std::lock_guard<std::mutex> lock(log->mutex);
+    properties->clear();
+    for (const Request &r : log->requests) {
+        if (r.window != window)
+            continue;
+        if (r.opcode == X_MapWindow)
+            return true;
+        if (r.opcode == X_CreateWindow) {
+            *width = r.width;
+            *height = r.height;
+        } else {
+            properties->push_back(r.property);
+        }
+    }
+    return false;
+}
+
+// The properties every window of ours carries before its first map.
+void expectNamedBeforeItsMap(RequestLog *log, Window window, int *madeWidth, int *madeHeight)
+{
+    std::vector<Atom> set;
+    bool mapped = false;
+    for (int waited = 0; waited <= scaledMs(5000) && !mapped; waited += 20) {
+        mapped = beforeFirstMap(log, window, madeWidth, madeHeight, &set);
+        if (!mapped)
+            pause(20);
+    }
+    ASSERT_TRUE(mapped) << "no MapWindow of the window in the log";
+    for (const char *name : {"WM_CLASS", "WM_NAME", "_NET_WM_NAME", "_NET_WM_PID",
+                             "WM_CLIENT_MACHINE", "_NET_WM_ICON", "WM_NORMAL_HINTS"}) {
+        const Atom atom = XInternAtom(log->control, name, False);
+        EXPECT_NE(std::find(set.begin(), set.end(), atom), set.end())
+            << name << " set only after the window's first map";
+    }
+}
+
+// The picture window is named before its map, and made at the picture's
+// size where the load has ended before the answer; where it has not (a pipe
+// whose writer comes later), at GLUT's first 350 x 350, and fitted once the
+// picture arrives.
+class FirstMapOnXvfb : public XvfbSession {};
+
+TEST_F(FirstMapOnXvfb, NamedAndSizedBeforeTheMap)
+{
+    const TestPicture picture = patternPicture(213, 117, 24);
+    const struct {
+        const char *what;
+        bool piped;
+        int width, height;
+    } cases[] = {{"load ended before the answer", false, 213, 117},
+                 {"load waiting on a pipe", true, 350, 350}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/image.bmp";
+        unlink(path.c_str());
+        if (c.piped) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(writePicture(path, picture));
+        }
+        RequestLog log;
+        ASSERT_TRUE(startRequestLog(&log, server.name)) << "no RECORD extension";
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        const Window box = waitForQuestion(display, 15000);
+        ASSERT_NE(box, 0u);
+        // Long enough for a 213 x 117 load, which takes a millisecond.
+        pause(300);
+        answerQuestion(display, box, Answer::KeyN);
+        const Window window = waitForWindow(display, viewerTitle, 15000);
+        ASSERT_NE(window, 0u);
+        int width = 0, height = 0;
+        expectNamedBeforeItsMap(&log, window, &width, &height);
+        EXPECT_EQ(width, c.width) << "the width the window was made at";
+        EXPECT_EQ(height, c.height) << "the height the window was made at";
+        stopRequestLog(&log);
+        pid_t writer = -1;
+        if (c.piped) {
+            const std::vector<uint8_t> file = pictureFile(picture);
+            writer = startFifoWriter(path, file, file.size());
+        }
+        ASSERT_TRUE(waitForSize(display, window, 213, 117, 10000));
+        expectFrameSoon(display, window, picture);
+        quitWithEscape(window, false);
+        if (writer > 0) {
+            int status = 0;
+            waitpid(writer, &status, 0);
+        }
+    }
+}
+
 class IdentityOnXorg : public XorgSession {};
 
-// The game-mode surface is the picture window of a full-screen run.
+// The game-mode surface is the picture window of a full-screen run, named
+// before GLUT maps it as well.
 TEST_F(IdentityOnXorg, FullScreenSurface)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", depth16Picture(200, 100)));
+    RequestLog log;
+    ASSERT_TRUE(startRequestLog(&log, server.name)) << "no RECORD extension";
     const Window surface = enterGameMode(Answer::KeyY);
     ASSERT_NE(surface, 0u);
     int width, height;
     ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    int madeWidth = 0, madeHeight = 0;
+    expectNamedBeforeItsMap(&log, surface, &madeWidth, &madeHeight);
+    stopRequestLog(&log);
     expectIdentity(display, surface, viewerTitle, run.pid);
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000));

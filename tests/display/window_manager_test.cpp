@@ -1,10 +1,19 @@
 // Under a real window manager, openbox on Xvfb: the question gets the focus
 // and the first key answers it, and the window, reparented into a frame, is
-// still fitted and shows the picture pixel for pixel.
+// still fitted and shows the picture pixel for pixel; openbox knows both
+// windows' class from their first map; and with a panel along the bottom the
+// window and its frame stay above it, the picture's lower-left corner in
+// sight.
 #include "viewer_session.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +53,238 @@ TEST_F(UnderOpenbox, QuestionTakesTheFirstKeyAndTheWindowFits)
     ASSERT_TRUE(waitForSize(display, window, 151, 91, 10000));
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);
+}
+
+std::string textProperty(Display *display, Window window, const char *name)
+{
+    Atom actual;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 256, False,
+                           AnyPropertyType, &actual, &format, &count, &after, &data) == Success &&
+        data && format == 8)
+        value.assign(reinterpret_cast<char *>(data), count);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+// openbox reads a window's class when it maps it and keeps what it read in
+// _OB_APP_CLASS and _OB_APP_NAME: a class set after the map stays unknown
+// to it, and to every rule and dock that matches on it.
+void expectClassFromTheMap(Display *display, Window window, const char *what)
+{
+    const struct {
+        const char *property, *value;
+    } recorded[] = {{"_OB_APP_CLASS", "Ravelinth"}, {"_OB_APP_NAME", "ravelinth"}};
+    for (const auto &r : recorded) {
+        std::string seen;
+        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+            seen = textProperty(display, window, r.property);
+            if (seen == r.value)
+                break;
+            pause(20);
+        }
+        EXPECT_EQ(seen, r.value) << what << "'s " << r.property;
+    }
+}
+
+TEST_F(UnderOpenbox, ClassKnownFromTheFirstMap)
+{
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(151, 91, 24)));
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    expectClassFromTheMap(display, box, "the question");
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    expectClassFromTheMap(display, window, "the picture window");
+    quitWithEscape(window, false);
+}
+
+// The 32-bit items of a property of the root or a window, or none.
+std::vector<long> cardinals(Display *display, Window window, const char *name)
+{
+    Atom actual;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                           XA_CARDINAL, &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const long *items = reinterpret_cast<long *>(data);
+        values.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// True once openbox's work area for the first desktop is that tall; seen
+// holds the last height it had (-1: none).
+bool waitForWorkAreaHeight(Display *display, long height, long *seen)
+{
+    *seen = -1;
+    for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+        const std::vector<long> area =
+            cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
+        *seen = area.size() >= 4 ? area[3] : -1;
+        if (*seen == height)
+            return true;
+        pause(20);
+    }
+    return false;
+}
+
+// A panel along the bottom of the screen, as a desktop's taskbar is: a dock
+// that keeps the screen's bottom 40 pixels for itself.
+const int panelHeight = 40;
+const unsigned long panelColour = 0x3366cc;
+
+// openbox sets the work area before its start-up has quite ended, and what
+// reaches it meanwhile can be lost: a panel mapped then stays unmapped. A
+// request only its event loop answers (the frame it would give a window),
+// sent again until it is answered, says that the loop runs.
+bool waitForOpenboxLoop(Display *display)
+{
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    bool answered = false;
+    for (int waited = 0; waited <= scaledMs(10000) && !answered; waited += 20) {
+        if (waited % 200 == 0) {
+            XSendEvent(display, DefaultRootWindow(display), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &request);
+            XSync(display, False);
+        }
+        answered = cardinals(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
+        if (!answered)
+            pause(20);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+Window showPanel(Display *display)
+{
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int height = DisplayHeight(display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = panelColour;
+    const Window panel = XCreateWindow(display, DefaultRootWindow(display), 0, height - panelHeight,
+                                       unsigned(width), panelHeight, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWBackPixel, &attributes);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    const long strut[12] = {0, 0, 0, panelHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(strut), 12);
+    // Where it was made: otherwise openbox places it as it places windows.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = 0;
+    hints.y = height - panelHeight;
+    hints.width = width;
+    hints.height = panelHeight;
+    XSetWMNormalHints(display, panel, &hints);
+    XMapWindow(display, panel);
+    XSync(display, False);
+    return panel;
+}
+
+// A pixel of the screen as shown, 0xRRGGBB: what is really in sight there.
+uint32_t screenPixel(Display *display, int x, int y)
+{
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xffffffff;
+    const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+}
+
+TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
+{
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const int workHeight = screenHeight - panelHeight;
+    ASSERT_TRUE(waitForOpenboxLoop(display)) << "openbox does not answer";
+    const Window panel = showPanel(display);
+    long seen = 0;
+    ASSERT_TRUE(waitForWorkAreaHeight(display, workHeight, &seen))
+        << "openbox did not take the panel: its work area stayed " << seen << " high";
+    const struct {
+        const char *what;
+        int pictureWidth, pictureHeight;
+        bool atGlutsPlace;  // the frame's corner at GLUT's (100, 100)
+    } cases[] = {
+        {"larger than the work area", screenWidth + 20, workHeight + 16, false},
+        {"taller than the work area", 600, workHeight + 100, false},
+        {"fits where GLUT puts it", 600, 400, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestPicture picture = patternPicture(c.pictureWidth, c.pictureHeight, 24);
+        ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+        const Window window = launch();
+        ASSERT_NE(window, 0u);
+        std::vector<long> frame;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool inside = false;
+        for (int waited = 0; waited <= scaledMs(5000) && !inside; waited += 20) {
+            frame = cardinals(display, window, "_NET_FRAME_EXTENTS");
+            inside = frame.size() == 4 &&
+                     windowGeometry(display, window, &x, &y, &width, &height) &&
+                     x - frame[0] >= 0 && y - frame[2] >= 0 &&
+                     x + width + frame[1] <= screenWidth && y + height + frame[3] <= workHeight;
+            if (!inside)
+                pause(20);
+        }
+        ASSERT_EQ(frame.size(), 4u) << "openbox gave no frame extents";
+        EXPECT_TRUE(inside) << "window at (" << x << ", " << y << ") " << width << " x " << height
+                            << ", frame " << frame[0] << ", " << frame[1] << ", " << frame[2]
+                            << ", " << frame[3] << ": not inside the work area 0, 0, "
+                            << screenWidth << " x " << workHeight;
+        // As large as the picture, or as all the room the frame leaves.
+        EXPECT_EQ(width, std::min<long>(c.pictureWidth, screenWidth - frame[0] - frame[1]));
+        EXPECT_EQ(height, std::min<long>(c.pictureHeight, workHeight - frame[2] - frame[3]));
+        if (c.atGlutsPlace) {
+            EXPECT_EQ(x - frame[0], 100);
+            EXPECT_EQ(y - frame[2], 100);
+        }
+        expectFrameSoon(display, window, picture);
+        // The picture's lower-left corner, where it is anchored, on the
+        // screen as shown: not under the panel.
+        uint32_t corner = 0;
+        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+            corner = screenPixel(display, x, y + height - 1);
+            if (corner == picture.at(0, 0))
+                break;
+            pause(20);
+        }
+        EXPECT_EQ(corner, picture.at(0, 0)) << "the picture's lower-left corner is not in sight";
+        EXPECT_EQ(screenPixel(display, x, screenHeight - 1), panelColour) << "no panel below";
+        if (!c.atGlutsPlace && c.pictureWidth > screenWidth) {
+            EXPECT_TRUE(saveScreenshot(display, DefaultRootWindow(display), "work-area"));
+        }
+        quitWithEscape(window, false);
+    }
+    XDestroyWindow(display, panel);
+    XSync(display, False);
+    EXPECT_TRUE(waitForWorkAreaHeight(display, screenHeight, &seen))
+        << "the panel's room not given back: the work area stayed " << seen << " high";
 }
 
 }  // namespace

@@ -153,4 +153,193 @@ TEST(Placement, KeptInsideMovesBackOnlyAsFarAsNeeded)
         EXPECT_EQ(keptInside(c.start, c.extent, c.areaStart, c.areaExtent), c.kept) << c.what;
 }
 
+// The work area of a monitor: the panels' struts cut it only where they
+// reach it, and never past what the struts say.
+TEST(Placement, AreaBesideStrut)
+{
+    // A 3200 x 1080 screen: a 1280 x 720 monitor on the left, 1920 x 1080
+    // on the right.
+    const ScreenArea left = {0, 0, 1280, 720};
+    const ScreenArea right = {1280, 0, 1920, 1080};
+    const struct {
+        const char *what;
+        ScreenArea area;
+        Strut strut;
+        ScreenArea kept;
+    } cases[] = {
+        {"a 40-px bottom panel across the right monitor",
+         right,
+         {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 1280, 3199},
+         {1280, 0, 1920, 1040}},
+        {"the same panel, seen from the left monitor",
+         left,
+         {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 1280, 3199},
+         left},
+        {"a bottom panel on the shorter monitor: deep from the screen's edge",
+         left,
+         {0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 1279},
+         {0, 0, 1280, 680}},
+        {"a top panel and a left dock",
+         right,
+         {48, 0, 30, 0, 0, 1079, 0, 0, 0, 3199, 0, 0},
+         {1280, 30, 1920, 1050}},
+        {"a left dock on the left monitor only",
+         right,
+         {48, 0, 0, 0, 0, 719, 0, 0, 0, 0, 0, 0},
+         right},
+        {"a right panel", right, {0, 64, 0, 0, 0, 0, 0, 1079, 0, 0, 0, 0}, {1280, 0, 1856, 1080}},
+        {"a panel whose range ends before it starts keeps nothing",
+         right,
+         {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 3199, 1280},
+         right},
+        {"no strut", right, {}, right},
+        {"a strut as deep as the screen covers the area",
+         right,
+         {0, 0, 0, 1080, 0, 0, 0, 0, 0, 0, 0, 3199},
+         {1280, 0, 0, 0}},
+        {"far values, no overflow",
+         right,
+         {0, 0, 0, 2147483647, 0, 0, 0, 0, 0, 0, -2147483647 - 1, 2147483647},
+         {1280, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const ScreenArea a = areaBesideStrut(c.area, c.strut, 3200, 1080);
+        EXPECT_EQ(a.x, c.kept.x) << c.what;
+        EXPECT_EQ(a.y, c.kept.y) << c.what;
+        EXPECT_EQ(a.width, c.kept.width) << c.what;
+        EXPECT_EQ(a.height, c.kept.height) << c.what;
+    }
+}
+
+TEST(Placement, SharedArea)
+{
+    const struct {
+        const char *what;
+        ScreenArea a, b, shared;
+    } cases[] = {
+        {"the whole screen's work area and a monitor",
+         {1280, 0, 1920, 1080},
+         {0, 0, 3200, 1040},
+         {1280, 0, 1920, 1040}},
+        {"inside", {0, 0, 1920, 1080}, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"apart", {0, 0, 1280, 720}, {1280, 0, 1920, 1080}, {0, 0, 0, 0}},
+        {"far values, no overflow",
+         {2147483000, 0, 647, 10},
+         {2147483600, 0, 1000, 10},
+         {2147483600, 0, 47, 10}},
+    };
+    for (const auto &c : cases) {
+        const ScreenArea s = sharedArea(c.a, c.b);
+        EXPECT_EQ(s.width, c.shared.width) << c.what;
+        EXPECT_EQ(s.height, c.shared.height) << c.what;
+        if (c.shared.width > 0) {
+            EXPECT_EQ(s.x, c.shared.x) << c.what;
+            EXPECT_EQ(s.y, c.shared.y) << c.what;
+        }
+    }
+}
+
+// The window and its whole frame on the work area; the window no larger than
+// the picture; its frame's corner where it was wanted, unless that would
+// leave the area.
+TEST(Placement, PlaceWindowInsideTheWorkAreaWithItsFrame)
+{
+    const FrameExtents none = {0, 0, 0, 0};
+    const FrameExtents openbox = {1, 1, 20, 5};
+    const struct {
+        const char *what;
+        int pictureW, pictureH;
+        ScreenArea area;
+        FrameExtents frame;
+        int x, y;
+        bool asked;
+        WindowPlace place;
+    } cases[] = {
+        {"no window manager: fits where it opened",
+         640,
+         400,
+         {0, 0, 1920, 1080},
+         none,
+         100,
+         100,
+         true,
+         {100, 100, 640, 400}},
+        {"no window manager: larger than the monitor",
+         3000,
+         1500,
+         {0, 0, 1920, 1080},
+         none,
+         100,
+         100,
+         true,
+         {0, 0, 1920, 1080}},
+        {"above a 40-px panel, with openbox's frame",
+         1900,
+         1050,
+         {0, 0, 1920, 1040},
+         openbox,
+         100,
+         100,
+         true,
+         {18, 0, 1900, 1015}},
+        {"fits, frame and all, where it opened",
+         600,
+         400,
+         {0, 0, 1920, 1040},
+         openbox,
+         100,
+         100,
+         true,
+         {100, 100, 600, 400}},
+        {"moved up just enough for the frame's bottom",
+         600,
+         900,
+         {0, 0, 1920, 1040},
+         openbox,
+         100,
+         300,
+         true,
+         {100, 115, 600, 900}},
+        {"on the right monitor",
+         1800,
+         1000,
+         {1280, 0, 1920, 1080},
+         none,
+         1380,
+         100,
+         true,
+         {1380, 80, 1800, 1000}},
+        {"wanted before the area: moved to its start",
+         200,
+         100,
+         {1280, 30, 1920, 1050},
+         openbox,
+         0,
+         0,
+         true,
+         {1280, 30, 200, 100}},
+        {"a frame wider than the area leaves a pixel",
+         200,
+         100,
+         {0, 0, 50, 50},
+         {40, 40, 40, 40},
+         0,
+         0,
+         true,
+         {0, 0, 1, 1}},
+        {"failed load: nothing asked", 0, 0, {0, 0, 1920, 1080}, openbox, 100, 100, false, {}},
+    };
+    for (const auto &c : cases) {
+        WindowPlace p = {};
+        EXPECT_EQ(placeWindow(c.pictureW, c.pictureH, c.area, c.frame, c.x, c.y, &p), c.asked)
+            << c.what;
+        if (!c.asked)
+            continue;
+        EXPECT_EQ(p.x, c.place.x) << c.what;
+        EXPECT_EQ(p.y, c.place.y) << c.what;
+        EXPECT_EQ(p.width, c.place.width) << c.what;
+        EXPECT_EQ(p.height, c.place.height) << c.what;
+    }
+}
+
 }  // namespace

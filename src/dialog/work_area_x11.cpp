@@ -1,0 +1,291 @@
+// The work area and the frame, as window managers publish them (EWMH): on
+// the root, what panels leave free; on each window, the struts it keeps and
+// the frame around it. Read on any connection, with X errors caught for the
+// moment: a window named in a list may be gone by the time it is read.
+#include "work_area_x11.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// More than any desk holds; the ones beyond are not looked at.
+const int maxMonitors = 16;
+// More windows than a desktop has; the struts of others are not looked at.
+const long maxClients = 4096;
+// How long the window manager has to tell the frame it will add: a running
+// one answers at once, and the window waits for it before it is shown.
+const int frameAnswerMs = 200;
+
+// A window gone between its name and its read is no failure: it is
+// skipped, as if it had none of what was read.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The property's 32-bit items, which Xlib hands out as longs, at most max of
+// them; null where the window has none of that type (or is gone). XFree it.
+unsigned long *listProperty(Display *display, Window window, const char *name, Atom type, long max,
+                            unsigned long *count)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    *count = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, max, False, type,
+                           &actual, &format, count, &after, &data) != Success)
+        return nullptr;
+    if (data && (actual != type || format != 32 || *count == 0)) {
+        XFree(data);
+        data = nullptr;
+        *count = 0;
+    }
+    return reinterpret_cast<unsigned long *>(data);
+}
+
+// A cardinal as an int; a client may set any 32-bit value.
+int cardinal(unsigned long value)
+{
+    return int(std::min<unsigned long>(value & 0xffffffffUL, INT_MAX));
+}
+
+// A running window manager names a window of its own on the root, which
+// names itself again; a stale name, left by one that has ended, does not.
+bool windowManagerRuns(Display *display)
+{
+    unsigned long count = 0;
+    unsigned long *check = listProperty(display, DefaultRootWindow(display),
+                                        "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
+    if (!check)
+        return false;
+    const Window named = check[0];
+    XFree(check);
+    unsigned long *own =
+        listProperty(display, named, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
+    const bool runs = own && own[0] == named;
+    if (own)
+        XFree(own);
+    return runs;
+}
+
+bool windowManagerSupports(Display *display, const char *name)
+{
+    unsigned long count = 0;
+    unsigned long *atoms =
+        listProperty(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 1024, &count);
+    if (!atoms)
+        return false;
+    const Atom wanted = XInternAtom(display, name, False);
+    const bool supported = std::find(atoms, atoms + count, wanted) != atoms + count;
+    XFree(atoms);
+    return supported;
+}
+
+unsigned long currentDesktop(Display *display)
+{
+    unsigned long count = 0;
+    unsigned long *desktop = listProperty(display, DefaultRootWindow(display),
+                                          "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1, &count);
+    const unsigned long current = desktop ? desktop[0] : 0;
+    if (desktop)
+        XFree(desktop);
+    return current;
+}
+
+// The work area the window manager gives this monitor of its own, from its
+// list of one per monitor (mutter and others); false where it has none.
+bool perMonitorArea(Display *display, unsigned long desktop, const ScreenArea &monitor,
+                    ScreenArea *area)
+{
+    char name[40];
+    snprintf(name, sizeof name, "_GTK_WORKAREAS_D%lu", desktop);
+    unsigned long count = 0;
+    unsigned long *values = listProperty(display, DefaultRootWindow(display), name, XA_CARDINAL,
+                                         4L * maxMonitors, &count);
+    if (!values)
+        return false;
+    ScreenArea areas[maxMonitors];
+    int kept = 0;
+    for (unsigned long i = 0; i + 3 < count && kept < maxMonitors; i += 4)
+        areas[kept++] = {cardinal(values[i]), cardinal(values[i + 1]), cardinal(values[i + 2]),
+                         cardinal(values[i + 3])};
+    XFree(values);
+    if (kept == 0)
+        return false;
+    *area = sharedArea(monitor, areas[mostOverlapped(areas, kept, monitor)]);
+    return area->width > 0 && area->height > 0;
+}
+
+// monitor within the one work area of the whole screen, then less every
+// managed window's strut that reaches it: that area is often the screen's
+// bounding box less the panels at its outer edges only, and says nothing of
+// a panel along an inner edge of monitors of different sizes.
+ScreenArea areaBesideStruts(Display *display, unsigned long desktop, const ScreenArea &monitor)
+{
+    const Window root = DefaultRootWindow(display);
+    ScreenArea area = monitor;
+    unsigned long count = 0;
+    unsigned long *workAreas = listProperty(display, root, "_NET_WORKAREA", XA_CARDINAL,
+                                            4 * long(std::min(desktop + 1, 64UL)), &count);
+    if (workAreas) {
+        const unsigned long at = 4 * desktop + 3 < count ? 4 * desktop : 0;
+        const ScreenArea screenArea = {cardinal(workAreas[at]), cardinal(workAreas[at + 1]),
+                                       cardinal(workAreas[at + 2]), cardinal(workAreas[at + 3])};
+        XFree(workAreas);
+        const ScreenArea shared = sharedArea(monitor, screenArea);
+        if (shared.width > 0 && shared.height > 0)
+            area = shared;
+    }
+
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    unsigned long *clients =
+        listProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW, maxClients, &count);
+    for (unsigned long i = 0; clients && i < count; ++i) {
+        unsigned long n = 0;
+        unsigned long *v =
+            listProperty(display, clients[i], "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12, &n);
+        Strut strut = {};
+        if (v && n == 12) {
+            strut = {cardinal(v[0]), cardinal(v[1]), cardinal(v[2]),  cardinal(v[3]),
+                     cardinal(v[4]), cardinal(v[5]), cardinal(v[6]),  cardinal(v[7]),
+                     cardinal(v[8]), cardinal(v[9]), cardinal(v[10]), cardinal(v[11])};
+        } else {
+            if (v)
+                XFree(v);
+            // The older form covers its whole edge.
+            v = listProperty(display, clients[i], "_NET_WM_STRUT", XA_CARDINAL, 4, &n);
+            if (v && n == 4)
+                strut = {cardinal(v[0]),
+                         cardinal(v[1]),
+                         cardinal(v[2]),
+                         cardinal(v[3]),
+                         0,
+                         screenHeight - 1,
+                         0,
+                         screenHeight - 1,
+                         0,
+                         screenWidth - 1,
+                         0,
+                         screenWidth - 1};
+        }
+        if (v)
+            XFree(v);
+        area = areaBesideStrut(area, strut, screenWidth, screenHeight);
+    }
+    if (clients)
+        XFree(clients);
+    return area;
+}
+
+long long nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+struct PropertyWanted {
+    Window window;
+    Atom property;
+};
+
+// NOLINTNEXTLINE(readability-non-const-parameter): the predicate type XCheckIfEvent takes
+Bool isPropertyChange(Display *, XEvent *event, XPointer arg)
+{
+    const PropertyWanted *wanted = reinterpret_cast<PropertyWanted *>(arg);
+    return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
+           (wanted->property == 0 || event->xproperty.atom == wanted->property);
+}
+
+// Blocks until window's property changes, at most until deadline (on
+// nowMs's clock); the event is taken from the queue.
+bool waitForPropertyChange(Display *display, Window window, Atom property, long long deadline)
+{
+    PropertyWanted wanted = {window, property};
+    XEvent event;
+    for (;;) {
+        if (XCheckIfEvent(display, &event, isPropertyChange, reinterpret_cast<XPointer>(&wanted)))
+            return true;
+        const long long left = deadline - nowMs();
+        if (left <= 0)
+            return false;
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, int(left));
+    }
+}
+
+}  // namespace
+
+ScreenArea workArea(Display *display, const ScreenArea &monitor)
+{
+    const XErrorHandler before = XSetErrorHandler(ignoreXError);
+    ScreenArea area = monitor;
+    if (windowManagerRuns(display)) {
+        const unsigned long desktop = currentDesktop(display);
+        if (!perMonitorArea(display, desktop, monitor, &area))
+            area = areaBesideStruts(display, desktop, monitor);
+    }
+    XSetErrorHandler(before);
+    // A work area too small to hold anything is no work area.
+    if (area.width <= 0 || area.height <= 0)
+        return monitor;
+    return area;
+}
+
+FrameExtents frameExtents(Display *display, Window window)
+{
+    FrameExtents frame = {0, 0, 0, 0};
+    unsigned long count = 0;
+    unsigned long *values =
+        listProperty(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &count);
+    if (values && count == 4)
+        frame = {cardinal(values[0]), cardinal(values[1]), cardinal(values[2]),
+                 cardinal(values[3])};
+    if (values)
+        XFree(values);
+    return frame;
+}
+
+FrameExtents requestFrameExtents(Display *display, Window window)
+{
+    const XErrorHandler before = XSetErrorHandler(ignoreXError);
+    FrameExtents frame = {0, 0, 0, 0};
+    XWindowAttributes attributes;
+    if (windowManagerRuns(display) &&
+        windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS") &&
+        XGetWindowAttributes(display, window, &attributes)) {
+        // The answer is a property change, which the window's own events
+        // may not include: added for the wait, and taken away again.
+        const long ownMask = attributes.your_event_mask;
+        XSelectInput(display, window, ownMask | PropertyChangeMask);
+        XEvent request = {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(display);
+        const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        if (waitForPropertyChange(display, window, extents, nowMs() + frameAnswerMs))
+            frame = frameExtents(display, window);
+        XSelectInput(display, window, ownMask);
+        XSync(display, False);
+        // Changes from before the mask went back were ours, not the
+        // window's owner's.
+        if (!(ownMask & PropertyChangeMask))
+            while (waitForPropertyChange(display, window, 0, 0)) {
+            }
+    }
+    XSetErrorHandler(before);
+    return frame;
+}

@@ -1,0 +1,63 @@
+// The surfaces the picture is drawn on: each named for the desktop and set
+// up for the drawing; the picture window made on the monitor the user is
+// looking at, at the picture's size where the picture has arrived, and
+// fitted to it when it arrives later. The platform's surface file places it.
+#include "surface.h"
+#include "viewer.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+
+const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
+// GLUT's first window, before the picture has arrived; the position is
+// taken from the corner of the monitor it opens on.
+const int firstWidth = 350;
+const int firstHeight = 350;
+const int firstX = 100;
+const int firstY = 100;
+
+}  // namespace
+
+void nameViewerSurfaces()
+{
+    nameSurfaces(viewerTitle);
+}
+
+void openPictureWindow(const char *displayName)
+{
+    // Made at the picture's size at once where it has arrived: its first
+    // frame is then drawn once, at that size, where a window made at 350 x
+    // 350 and resized in the same turn of the loop drew one at each. Where
+    // no size may be asked (a failed load) GLUT's first size stays.
+    const int pictureWidth = viewer.pictureArrived ? image.width : 0;
+    const int pictureHeight = viewer.pictureArrived ? image.height : 0;
+    const WindowPlace place = placeNewWindow(displayName, pictureWidth, pictureHeight,
+                                             {firstX, firstY, firstWidth, firstHeight});
+    glutInitWindowSize(place.width, place.height);
+    glutInitWindowPosition(place.x, place.y);
+    glutCreateWindow(viewerTitle);
+    // The new surface has no size until its first reshape: the size of a
+    // game mode's surface before it must not centre a picture that arrives
+    // meanwhile.
+    viewer.surfaceWidth = 0;
+    viewer.surfaceHeight = 0;
+}
+
+void prepareSurface()
+{
+    glClearColor(0, 0, 0, 0);
+    // GL's default already; set so that the start-up state does not depend
+    // on what the implementation leaves.
+    glShadeModel(GL_SMOOTH);
+    glutDisplayFunc(drawImage);
+    glutReshapeFunc(reshapeView);
+    glutKeyboardFunc(handleKey);
+}
+
+void fitPictureWindow()
+{
+    // Asked after a failed load too, with what the record then holds;
+    // fittedWindowSize leaves out the sizes X cannot take.
+    fitSurfaceWindow(image.width, image.height);
+}

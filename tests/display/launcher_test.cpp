@@ -2,6 +2,7 @@
 // viewer ends, the launcher ends with its status and leaves no folder behind; a file the viewer
 // could not open or show is refused in plain words before any window opens, in a notice too
 // where no terminal is attached.
+#include "processes.h"
 #include "viewer_session.h"
 
 #include "bmp_writer.h"
@@ -53,22 +54,13 @@ std::vector<std::string> entries(const std::string &folder)
     return names;
 }
 
-// The one child of parent, read from /proc, or -1.
+// The one child of parent, or -1.
 pid_t childOf(pid_t parent)
 {
     pid_t found = -1;
-    for (const std::string &name : entries("/proc")) {
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readWholeFile("/proc/" + name + "/stat");
-        // "pid (comm) S ppid ...": comm may hold spaces and parentheses, the state is one
-        // character.
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos || stat.size() < end + 4)
-            continue;
-        if (strtol(stat.c_str() + end + 4, nullptr, 10) == long(parent))
-            found = pid_t(strtol(name.c_str(), nullptr, 10));
-    }
+    for (const ProcessEntry &p : listProcesses())
+        if (p.parent == parent)
+            found = p.pid;
     return found;
 }
 

@@ -118,18 +118,6 @@ bool desktopModeShown(Display *display)
     return currentVideoMode(display, &w, &h) && w == desktopWidth && h == desktopHeight;
 }
 
-// ESC in full-screen: the farewell, status 1, and the desktop mode back.
-void quitGameModeWithEscape(ViewerRun *run, Display *display, Window surface)
-{
-    pressKey(display, surface, XK_Escape);
-    ASSERT_TRUE(waitViewer(run, 10000)) << "the viewer did not end on ESC";
-    ASSERT_TRUE(WIFEXITED(run->status));
-    EXPECT_EQ(WEXITSTATUS(run->status), 1);
-    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
-        << "the desktop was left in game mode";
-    expectConsole(viewerStdout(*run), false);
-}
-
 class SlowFileWindowed : public XvfbSession, public ::testing::WithParamInterface<SlowFileCase> {
 protected:
     void TearDown() override
@@ -154,6 +142,7 @@ TEST_P(SlowFileWindowed, EscapeWorksWhileItLoads)
         ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
         expectFrameSoon(display, window, picture);
     } else {
+        // Shows that nothing changes while the load waits: no resize, no crash.
         pause(700);
         int x, y, width, height;
         ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
@@ -208,10 +197,11 @@ TEST_P(SlowFileFullScreen, EscapeWorksWhileItLoads)
         const int rasterY = (height - 480) + 480 / 2 - picture.height / 2;
         expectFrameSoon(display, surface, picture, rasterX, rasterY);
     } else {
+        // Shows that the viewer stays up while the load waits.
         pause(700);
         EXPECT_TRUE(viewerAlive(&run));
     }
-    quitGameModeWithEscape(&run, display, surface);
+    quitGameModeWithEscape(surface, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases),
@@ -265,13 +255,13 @@ TEST_F(FullScreenOnXorg, PointerLetGoSoonGivesFullScreen)
     ASSERT_NE(holder, nullptr);
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
-    pause(300);
+    pause(300);  // the grab held a moment after Yes, as an open menu holds it
     XCloseDisplay(holder);
     holder = nullptr;
     ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
     const Window surface = waitForOtherWindow(display, 0, 15000);
     ASSERT_NE(surface, 0u);
-    quitGameModeWithEscape(&run, display, surface);
+    quitGameModeWithEscape(surface, 1000);
 }
 
 // Another client asks RandR for the outputs during full-screen, as display

@@ -204,6 +204,21 @@ void ViewerSession::quitWithEscape(Window window, bool loadFailed)
     EXPECT_EQ(viewerStderr(run), "");
 }
 
+void ViewerSession::quitGameModeWithEscape(Window surface, int modeBackMs)
+{
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    int width = 0, height = 0;
+    EXPECT_TRUE(waitForVideoMode(display, desktopModeWidth, desktopModeHeight, modeBackMs))
+        << "the desktop was left in "
+        << (currentVideoMode(display, &width, &height)
+                ? std::to_string(width) + " x " + std::to_string(height)
+                : std::string("a mode XF86VidMode cannot tell"));
+    ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expectConsole(viewerStdout(run), false);
+}
+
 Window waitForQuestion(Display *display, int timeoutMs)
 {
     const Window box = waitForWindow(display, questionTitle, timeoutMs);

@@ -83,14 +83,11 @@ std::vector<std::string> launcherCommand(const std::string &launcher)
     return {launcher};
 }
 
-class LauncherOnXvfb : public ViewerSession {
+class LauncherOnXvfb : public XvfbSession {
 protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-
     void SetUp() override
     {
-        ViewerSession::SetUp();
+        XvfbSession::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         tmp = dir + "/tmp";
@@ -103,7 +100,7 @@ protected:
     {
         if (viewerPid > 0 && kill(viewerPid, 0) == 0)
             kill(viewerPid, SIGKILL);
-        ViewerSession::TearDown();
+        XvfbSession::TearDown();
     }
 
     // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
@@ -434,6 +431,8 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         XSetForeground(display, gc, pixelOf(display, noticeText));
         XDrawString(display, window, gc, 0, ascent, text.c_str(), int(text.size()));
     }
+    // Read once: drawn through this connection, which the server has done
+    // by the time it answers the sync.
     XSync(display, False);
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
@@ -543,7 +542,8 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
     if (IsSkipped() || HasFatalFailure())
         return;
     expectRefused();
-    EXPECT_EQ(waitForOtherWindow(display, 0, 500), 0u) << "a window opened";
+    // Looked at once: the launcher has ended, and with it whatever it showed.
+    EXPECT_EQ(waitForOtherWindow(display, 0, 0), 0u) << "a window opened";
 }
 
 class RefusesWithNotice : public Refuses {};
@@ -561,9 +561,10 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
     Frame drawn, expected;
-    ASSERT_TRUE(grabWindow(display, box, &drawn));
     ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected));
-    EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
+    EXPECT_TRUE(waitForFrame(
+        display, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); }, &drawn))
+        << "the notice does not show the line; it is " << drawn.width << " x " << drawn.height;
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
     }

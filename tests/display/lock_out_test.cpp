@@ -4,6 +4,7 @@
 // that takes the mode away gives the window back, and XWayland, where no
 // mode switch is real, gets the window. Real viewers on real servers.
 #include "placement.h"
+#include "processes.h"
 #include "viewer_session.h"
 
 #include <X11/keysym.h>
@@ -162,7 +163,8 @@ TEST_F(XvfbSession, CloseWorksWhileTheLoadWaits)
     ASSERT_EQ(feedFifo(dir + "/image.bmp", Feed::NoWriter, {}), 0);
     const Window window = launch(Answer::KeyN);
     ASSERT_NE(window, 0u);
-    pause(300);
+    EXPECT_TRUE(waitUntil(5000, [&] { return threadWaitsIn(run.pid, "wait_for_partner"); }))
+        << "the load never waited on the FIFO's open";
     closeThroughWindowManager(display, window);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on the window's close";
     ASSERT_TRUE(WIFEXITED(run.status));
@@ -282,7 +284,7 @@ TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
     ASSERT_TRUE(WIFEXITED(query.status) && WEXITSTATUS(query.status) == 0) << "xrandr failed";
     const Window window = waitForWindow(display, viewerTitle, 5000, surface);
     ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
-    EXPECT_TRUE(desktopModeShown(display));
+    EXPECT_TRUE(waitUntil(1000, [&] { return desktopModeShown(display); }));
     ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
     expectFrameSoon(display, window, picture);
     EXPECT_TRUE(pointerFree(server)) << "the pointer is still grabbed";

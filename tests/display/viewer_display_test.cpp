@@ -28,10 +28,11 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
     const ShownCase &c = GetParam();
     const Window window = launchShowing(patternPicture(c.width, c.height, c.bits), c.storage);
     ASSERT_NE(window, 0u);
-    int x, y, w, h;
-    ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    int x = 0, y = 0, w, h;
+    EXPECT_TRUE(waitUntil(
+        5000,
+        [&] { return windowGeometry(display, window, &x, &y, &w, &h) && x == 100 && y == 100; }))
+        << "the window is at (" << x << ", " << y << ")";
     EXPECT_EQ(windowName(display, window), viewerTitle);
 
     quitWithEscape(window, false);
@@ -110,7 +111,7 @@ TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
     for (unsigned long key : {XK_a, XK_q, XK_Q, XK_Return, XK_space, XK_BackSpace, XK_Delete,
                               XK_Left, XK_F1, XK_KP_Enter})
         pressKey(display, window, key);
-    pause(500);
+    pause(500);  // shows that none of them ends it
     EXPECT_TRUE(viewerAlive(&run));
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);

@@ -57,6 +57,22 @@ std::vector<ProcessEntry> listProcesses()
     return processes;
 }
 
+bool threadWaitsIn(pid_t pid, const char *kernelFunction)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
+    while (const struct dirent *entry = readdir(dir))
+        if (entry->d_name[0] != '.' &&
+            readWholeFile(tasks + "/" + entry->d_name + "/wchan") == kernelFunction)
+            found = true;
+    closedir(dir);
+    return found;
+}
+
 void PrintTo(const ProcessEntry &p, std::ostream *out)
 {
     *out << "pid " << p.pid << " (parent " << p.parent << ", group " << p.group << ", state "

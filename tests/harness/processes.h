@@ -21,6 +21,11 @@ bool readProcess(pid_t pid, ProcessEntry *entry);
 // Every process on the machine.
 std::vector<ProcessEntry> listProcesses();
 
+// True when one of the process's threads sleeps in the kernel function named
+// (its wchan): "wait_for_partner" is the open of a FIFO that waits for its
+// other end.
+bool threadWaitsIn(pid_t pid, const char *kernelFunction);
+
 void PrintTo(const ProcessEntry &p, std::ostream *out);
 
 #endif

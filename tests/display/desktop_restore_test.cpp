@@ -200,20 +200,24 @@ protected:
 
     // Key strokes that the viewer reads and ignores, some 600 events a second
     // in bursts of 80, from our own connection, for ms or until the viewer
-    // ends; then the signal, if any, just as the last burst reaches the
-    // viewer, which is then busy reading it from its X connection.
-    void floodKeys(int ms, int signal, Receivers receivers = Receivers::Group)
+    // ends; then the signal, if any, just as a burst reaches the viewer: the
+    // first burst it is seen running on, busy reading it from its X
+    // connection, or else the last. Returns whether it was seen busy.
+    bool floodKeys(int ms, int signal, Receivers receivers = Receivers::Group)
     {
         const KeyCode key = XKeysymToKeycode(display, XK_a);
         const int burst = 40;
         const long long end = nowMs() + ms;
+        bool busy = false;
         for (;;) {
             for (int i = 0; i < burst; ++i) {
                 XTestFakeKeyEvent(display, key, True, 0);
                 XTestFakeKeyEvent(display, key, False, 0);
             }
             XSync(display, False);
-            if (nowMs() >= end || !viewerAlive(&run))
+            ProcessEntry viewer;
+            busy = signal && readProcess(run.pid, &viewer) && viewer.state == 'R';
+            if (busy || nowMs() >= end || !viewerAlive(&run))
                 break;
             // Its end noticed within 10 ms, so that the second allowed for
             // the desktop's mode is counted from there.
@@ -223,7 +227,10 @@ protected:
         }
         if (signal)
             sendSignal(signal, receivers);
+        return busy;
     }
+
+    int signalledBusy = 0;  // flooded runs signalled while the viewer ran
 
     // One full-screen run ended by signal, idle or flooded with keys; returns
     // what went wrong ("" when all is right) and leaves the desktop mode and
@@ -240,13 +247,14 @@ protected:
             return "no game-mode surface";
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
+        // Start-up over, the picture drawn: idle, or reading only the keys.
+        if (!waitForDrawing(display, surface, 5000))
+            return "the picture was not drawn";
         if (flood) {
-            floodKeys(300, signal, receivers);
+            if (floodKeys(300, signal, receivers))
+                ++signalledBusy;
             floodKeys(1000, 0);
         } else {
-            // Idle: start-up over, the picture drawn.
-            if (!waitForDrawing(display, surface, 5000))
-                return "the picture was not drawn";
             sendSignal(signal, receivers);
         }
         std::string fault;
@@ -333,7 +341,8 @@ TEST_P(EndedBySignal, DesktopGetsItsModeBack)
         if (HasFatalFailure())
             break;
     }
-    printf("%s: %d of %d runs failed\n", caseName(c).c_str(), failed, runs);
+    printf("%s: %d of %d runs failed; %d signalled while the viewer was seen at work\n",
+           caseName(c).c_str(), failed, runs, signalledBusy);
 }
 
 std::vector<SignalCase> signalCases()

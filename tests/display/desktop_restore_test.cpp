@@ -684,9 +684,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwoViewerCase{"first_killed_then_second", Ending::FirstKilled, Ending::SecondEscape},
         TwoViewerCase{"second_killed_then_first_killed", Ending::SecondKilled,
                       Ending::FirstKilled}),
-    [](const ::testing::TestParamInfo<TwoViewerCase> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 // A viewer and its guardian both killed (the one case nothing can cover)
 // leave the display at 640 x 480. The next viewer that goes full-screen must

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, false},
         NameCase{"symbolic_link", "pictures/holiday.bmp", "link.bmp", "", "link.bmp", false, false},
         NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true}),
-    [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
 // and close would let a waiting writer start and then fail), and the viewer reads the
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"sigterm", Ending::Signal, SIGTERM, 128 + SIGTERM},
                       EndingCase{"sigint", Ending::Signal, SIGINT, 128 + SIGINT},
                       EndingCase{"sighup", Ending::Signal, SIGHUP, 128 + SIGHUP}),
-    [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 enum class Made { Nothing, File, DanglingLink, Unreadable, Directory };
 
@@ -692,13 +692,8 @@ std::vector<RefusedCase> noticeCases()
     return cases;
 }
 
-std::string refusedName(const ::testing::TestParamInfo<RefusedCase> &info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(LauncherFiles, Refuses, ::testing::ValuesIn(refusedCases), refusedName);
+INSTANTIATE_TEST_SUITE_P(LauncherFiles, Refuses, ::testing::ValuesIn(refusedCases), CaseName());
 INSTANTIATE_TEST_SUITE_P(LauncherFiles, RefusesWithNotice, ::testing::ValuesIn(noticeCases()),
-                         refusedName);
+                         CaseName());
 
 }  // namespace

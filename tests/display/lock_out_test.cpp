@@ -48,11 +48,6 @@ const SlowFileCase slowFileCases[] = {
     {"late_writer", Feed::Late},
 };
 
-std::string slowFileName(const ::testing::TestParamInfo<SlowFileCase> &info)
-{
-    return info.param.name;
-}
-
 // Makes path a FIFO and starts its writer; the writer's PID (stopped by the
 // caller), or 0 where there is none, or -1 on failure.
 pid_t feedFifo(const std::string &path, Feed feed, const std::vector<uint8_t> &file)
@@ -154,7 +149,7 @@ TEST_P(SlowFileWindowed, EscapeWorksWhileItLoads)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileWindowed, ::testing::ValuesIn(slowFileCases), slowFileName);
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileWindowed, ::testing::ValuesIn(slowFileCases), CaseName());
 
 // The window manager's close ends the viewer too while the load waits, as
 // GLUT ends it on a close at any other time: at once, with status 0.
@@ -206,8 +201,7 @@ TEST_P(SlowFileFullScreen, EscapeWorksWhileItLoads)
     quitGameModeWithEscape(surface, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases),
-                         slowFileName);
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases), CaseName());
 
 class FullScreenOnXorg : public XorgSession {
 protected:

@@ -52,9 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
                                            AnswerCase{"click_yes", Answer::ClickYes},
                                            AnswerCase{"click_no", Answer::ClickNo},
                                            AnswerCase{"close_window", Answer::CloseWindow}),
-                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 std::string stringProperty(Display *display, Window window, const char *name, const char *type)
 {

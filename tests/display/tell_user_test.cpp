@@ -118,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Dismissals, EveryDismissal,
                                            DismissCase{"escape", Answer::Escape},
                                            DismissCase{"click_ok", Answer::ClickYes},
                                            DismissCase{"close_window", Answer::CloseWindow}),
-                         [](const ::testing::TestParamInfo<DismissCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // Space dismisses on its release, not its press; the question's own keys do
 // nothing here.

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"rgb_top_down_size_computed_101x37", 101, 37, 24, Storage::TopDownSizeComputed},
         ShownCase{"grey_top_down_203x61", 203, 61, 8, Storage::TopDown},
         ShownCase{"grey_top_down_size_computed_203x61", 203, 61, 8, Storage::TopDownSizeComputed}),
-    [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // Every resize re-centres the picture, cuts it at the top and right when the
 // window is smaller, and brings it back to the centre when it grows again. A
@@ -248,8 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialFileCase{"link_to_dev_zero", makeLinkToDevZero, false, false},
                       SpecialFileCase{"unreadable", makeUnreadableFile, false, true},
                       SpecialFileCase{"far_larger_than_header", makeFarLargerPicture, true, false}),
-    [](const ::testing::TestParamInfo<SpecialFileCase> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 }  // namespace

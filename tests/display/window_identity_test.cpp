@@ -196,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, IdentityOnXvfb,
                                            IdentityCase{"picture_window", Kind::Window},
                                            IdentityCase{"window_after_failed_load",
                                                         Kind::WindowAfterFailedLoad}),
-                         [](const ::testing::TestParamInfo<IdentityCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 class IdentityOnXorg : public XorgSession {};
 

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowsName{"plain", "holiday.bmp"},
                       WindowsName{"spaces_and_letters", "No\xc3\xabl \xc3\xa0 \xc3\x89vora 2.bmp"},
                       WindowsName{"apostrophe_and_signs", "l'\xc3\xa9t\xc3\xa9 (2) & co.bmp"}),
-    [](const ::testing::TestParamInfo<WindowsName> &info) { return std::string(info.param.name); });
+    CaseName());
 
 enum class Ending { Escape, CloseWindow, Interrupt };
 
@@ -188,9 +188,7 @@ INSTANTIATE_TEST_SUITE_P(LauncherEndings, EndsWithViewer,
                          ::testing::Values(WindowsEnding{"escape", Ending::Escape},
                                            WindowsEnding{"window_closed", Ending::CloseWindow},
                                            WindowsEnding{"ctrl_c", Ending::Interrupt}),
-                         [](const ::testing::TestParamInfo<WindowsEnding> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct WindowsRefusal {
     const char *name;
@@ -251,8 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsRefusal{"truncated_data", "half.bmp", headerOnly(24, 0, 120),
                        "half.bmp: a truncated BMP: the file ends 56 bytes before its picture "
                        "does"}),
-    [](const ::testing::TestParamInfo<WindowsRefusal> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 }  // namespace

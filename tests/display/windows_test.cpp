@@ -26,9 +26,7 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
                          ::testing::Values(ShownCase{"rgb_odd_101x37", 101, 37, 24},
                                            ShownCase{"grey_odd_203x61", 203, 61, 8}),
-                         [](const ::testing::TestParamInfo<ShownCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // No image.bmp: the error line after the key help, and the window stays at
 // its first size with only the black background.

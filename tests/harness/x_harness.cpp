@@ -540,14 +540,14 @@ void movePointer(Display *display, Window window, int x, int y)
                           &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
     XSync(display, False);
-    pause(50);
 }
 
+// No pause after the events: the server delivers them in order, each with
+// the pointer's place, so a press reaches its window after the motion.
 void pressButton(Display *display, bool down)
 {
     XTestFakeButtonEvent(display, 1, down, 0);
     XSync(display, False);
-    pause(50);
 }
 
 void clickAt(Display *display, Window window, int x, int y)

@@ -177,8 +177,8 @@ protected:
         }
         for (const ProcessEntry &p : *left)
             kill(p.pid, SIGKILL);
-        pause(100);
-        viewerOffspring(viewer);
+        // Gone, and those of ours reaped, before the next run looks.
+        waitUntil(1000, [&] { return viewerOffspring(viewer).empty(); });
         return false;
     }
 

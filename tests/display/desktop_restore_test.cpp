@@ -141,47 +141,6 @@ protected:
                });
     }
 
-    // Processes the viewer started: its children, the other members of its
-    // process group, and our own children other than the server and the
-    // viewer (where the viewer's orphans end up). Zombies of ours are reaped.
-    std::vector<ProcessEntry> viewerOffspring(pid_t viewer)
-    {
-        std::vector<ProcessEntry> found;
-        for (const ProcessEntry &p : listProcesses()) {
-            if (p.pid == viewer || p.pid == server.pid)
-                continue;
-            const bool ours = p.parent == getpid();
-            if (ours && p.state == 'Z') {
-                int status;
-                waitpid(p.pid, &status, 0);
-                continue;
-            }
-            if (ours || p.parent == viewer || (viewer > 0 && p.group == viewer))
-                found.push_back(p);
-        }
-        return found;
-    }
-
-    // True once nothing the viewer started is left, within timeoutMs; what
-    // is left then is stopped, by its PID.
-    bool nothingLeft(pid_t viewer, int timeoutMs, std::vector<ProcessEntry> *left)
-    {
-        const long long end = nowMs() + timeoutMs;
-        for (;;) {
-            *left = viewerOffspring(viewer);
-            if (left->empty())
-                return true;
-            if (nowMs() >= end)
-                break;
-            pause(10);
-        }
-        for (const ProcessEntry &p : *left)
-            kill(p.pid, SIGKILL);
-        // Gone, and those of ours reaped, before the next run looks.
-        waitUntil(1000, [&] { return viewerOffspring(viewer).empty(); });
-        return false;
-    }
-
     // The signal to the viewer's process group, as a terminal sends it; to
     // the viewer's process alone, as kill PID does; or to every process the
     // viewer has, whatever it started included, as a service manager stops

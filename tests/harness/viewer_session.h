@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
+#include "processes.h"
 #include "test_picture.h"
 #include "x_harness.h"
 
@@ -79,6 +80,16 @@ protected:
     // The same in full-screen, and the desktop mode back within modeBackMs
     // of the end; 0: back by the time the viewer has ended.
     void quitGameModeWithEscape(Window surface, int modeBackMs);
+
+    // Processes the viewer started: its children, the other members of its
+    // process group, and our own children other than the server, the window
+    // manager and the viewer (where the viewer's orphans end up when the test
+    // program is their subreaper, PR_SET_CHILD_SUBREAPER). Zombies of ours
+    // are reaped.
+    std::vector<ProcessEntry> viewerOffspring(pid_t viewer);
+    // True once nothing the viewer started is left, within timeoutMs on the
+    // clock (not stretched); what is left then is stopped, by its PID.
+    bool nothingLeft(pid_t viewer, int timeoutMs, std::vector<ProcessEntry> *left);
 
     static XServer server;
     static ViewerRun windowManager;

@@ -136,6 +136,7 @@ TEST(Reload, RecordHoldingPixelsEndsAsAFreshRecordWould)
 // file would be built in every process of this program.
 struct LargeFile {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     FileCase (*make)();
 };
 

@@ -175,7 +175,7 @@ TEST_P(EndsWithViewer, EndsWithItAndRemovesTheFolder)
         expectEnd(0);
         break;
     case Ending::Interrupt:
-        pause(500);
+        // The frame is shown: the viewer and the launcher are past their start.
         ASSERT_EQ(kill(-run.pid, SIGINT), 0);
         // Wine's status for a process ended by Ctrl+C is its own: not checked.
         ASSERT_TRUE(waitViewer(&run, 20000)) << "the launcher did not end";

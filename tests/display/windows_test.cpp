@@ -152,8 +152,9 @@ TEST_F(WindowsFullScreen, CentresInGameModeAndRestoresOnEscape)
 TEST_F(WindowsFullScreen, InterruptRestoresDesktopMode)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 32, 24)));
-    ASSERT_NE(enterGameMode(), 0u);
-    pause(500);
+    const Window surface = enterGameMode();
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 10000)) << "the picture was not drawn";
     killViewer(&run, SIGINT);
     ASSERT_TRUE(waitViewer(&run, 15000)) << "Ctrl+C did not end the viewer";
     EXPECT_TRUE(waitForMode(1024, 768, 5000))

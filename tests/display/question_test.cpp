@@ -106,6 +106,7 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     EXPECT_TRUE(waitUntil(5000,
                           [&] {
                               return windowName(display, box) == questionTitle &&
+                                     !atomProperty(display, box, "WM_PROTOCOLS").empty() &&
                                      windowGeometry(display, box, &x, &y, &width, &height) &&
                                      x == (1280 - width) / 2 && y == (1024 - height) / 2;
                           }))

@@ -82,7 +82,8 @@ TEST_F(NoticeOnXvfb, DrawsItsTextBesideAWarningSign)
     EXPECT_LT(textRight, frame.width - 16) << "the text runs into the edge";
 
     XClassHint hint{};
-    ASSERT_TRUE(XGetClassHint(display, box, &hint));
+    ASSERT_TRUE(waitUntil(5000, [&] { return XGetClassHint(display, box, &hint) != 0; }))
+        << "no WM_CLASS";
     EXPECT_STREQ(hint.res_name, "ravelinth");
     EXPECT_STREQ(hint.res_class, "Ravelinth");
     XFree(hint.res_name);

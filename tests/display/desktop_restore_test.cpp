@@ -4,6 +4,7 @@
 // running. Each case runs the real viewer; the cases that race the signal
 // against a stream of key events repeat for a bounded time, since one lucky
 // run proves little.
+#include "processes.h"
 #include "viewer_session.h"
 
 #include <X11/Xatom.h>
@@ -32,8 +33,8 @@
 
 namespace {
 
-const int desktopWidth = 1024;
-const int desktopHeight = 768;
+const int desktopWidth = desktopModeWidth;
+const int desktopHeight = desktopModeHeight;
 
 long long nowMs()
 {
@@ -42,68 +43,11 @@ long long nowMs()
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-struct ProcessEntry {
-    pid_t pid;
-    pid_t parent;
-    pid_t group;
-    char state;
-};
-
-// Every process on the machine, from /proc/N/stat.
-std::vector<ProcessEntry> listProcesses()
-{
-    std::vector<ProcessEntry> processes;
-    DIR *proc = opendir("/proc");
-    if (!proc)
-        return processes;
-    // cppcheck-suppress readdirCalled ; one thread here, and readdir_r is deprecated
-    while (const struct dirent *entry = readdir(proc)) {
-        char *end = nullptr;
-        const long pid = strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        const std::string stat = readWholeFile(std::string("/proc/") + entry->d_name + "/stat");
-        // The command name sits in parentheses and may hold anything.
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        // ") S ppid pgrp ...": the state, the parent and the process group.
-        const char *field = stat.c_str() + close + 1;
-        while (*field == ' ')
-            ++field;
-        const char state = *field;
-        if (state == '\0')
-            continue;
-        char *rest = nullptr;
-        const long parent = strtol(field + 1, &rest, 10);
-        const long group = strtol(rest, &end, 10);
-        if (end != rest)
-            processes.push_back({pid_t(pid), pid_t(parent), pid_t(group), state});
-    }
-    closedir(proc);
-    return processes;
-}
-
-// Processor time used so far, in clock ticks (utime + stime), or -1.
+// Processor time used so far, in clock ticks, or -1.
 long cpuTicks(pid_t pid)
 {
-    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    // After the name: the state, then numbers; utime and stime are the 12th
-    // and 13th of those.
-    const char *field = stat.c_str() + close + 1;
-    while (*field == ' ')
-        ++field;
-    char *next = const_cast<char *>(field + 1);
-    long ticks = 0;
-    for (int i = 1; i <= 13; ++i) {
-        const long value = strtol(next, &next, 10);
-        if (i >= 12)
-            ticks += value;
-    }
-    return ticks;
+    ProcessEntry p;
+    return readProcess(pid, &p) ? p.cpuTicks : -1;
 }
 
 // The numbers of the process's open descriptors.
@@ -141,12 +85,6 @@ std::vector<std::string> openFiles(pid_t pid)
     }
     closedir(fds);
     return files;
-}
-
-void PrintTo(const ProcessEntry &p, std::ostream *out)
-{
-    *out << "pid " << p.pid << " (parent " << p.parent << ", group " << p.group << ", state "
-         << p.state << ")";
 }
 
 // A signal to the viewer's whole process group, as the terminal sends
@@ -217,45 +155,19 @@ protected:
             switchToDesktopMode();
     }
 
-    // Processes the viewer started: its children, the other members of its
-    // process group, and our own children other than the server and the
-    // viewer (where the viewer's orphans end up). Zombies of ours are reaped.
-    std::vector<ProcessEntry> viewerOffspring(pid_t viewer)
+    // True once the viewer has read image.bmp and closed it again.
+    bool pictureRead(pid_t viewer)
     {
-        std::vector<ProcessEntry> found;
-        for (const ProcessEntry &p : listProcesses()) {
-            if (p.pid == viewer || p.pid == server.pid)
-                continue;
-            const bool ours = p.parent == getpid();
-            if (ours && p.state == 'Z') {
-                int status;
-                waitpid(p.pid, &status, 0);
-                continue;
-            }
-            if (ours || p.parent == viewer || (viewer > 0 && p.group == viewer))
-                found.push_back(p);
-        }
-        return found;
-    }
-
-    // True once nothing the viewer started is left, within timeoutMs; what
-    // is left then is stopped, by its PID.
-    bool nothingLeft(pid_t viewer, int timeoutMs, std::vector<ProcessEntry> *left)
-    {
-        const long long end = nowMs() + timeoutMs;
-        for (;;) {
-            *left = viewerOffspring(viewer);
-            if (left->empty())
-                return true;
-            if (nowMs() >= end)
-                break;
-            pause(10);
-        }
-        for (const ProcessEntry &p : *left)
-            kill(p.pid, SIGKILL);
-        pause(100);
-        viewerOffspring(viewer);
-        return false;
+        struct stat st;
+        if (stat((dir + "/image.bmp").c_str(), &st) != 0)
+            return false;
+        const bool read =
+            st.st_atim.tv_sec > st.st_mtim.tv_sec ||
+            (st.st_atim.tv_sec == st.st_mtim.tv_sec && st.st_atim.tv_nsec > st.st_mtim.tv_nsec);
+        const std::vector<std::string> files = openFiles(viewer);
+        return read && std::none_of(files.begin(), files.end(), [&](const std::string &file) {
+                   return file == dir + "/image.bmp";
+               });
     }
 
     // The signal to the viewer's process group, as a terminal sends it; to
@@ -276,20 +188,24 @@ protected:
 
     // Key strokes that the viewer reads and ignores, some 600 events a second
     // in bursts of 80, from our own connection, for ms or until the viewer
-    // ends; then the signal, if any, just as the last burst reaches the
-    // viewer, which is then busy reading it from its X connection.
-    void floodKeys(int ms, int signal, Receivers receivers = Receivers::Group)
+    // ends; then the signal, if any, just as a burst reaches the viewer: the
+    // first burst it is seen running on, busy reading it from its X
+    // connection, or else the last. Returns whether it was seen busy.
+    bool floodKeys(int ms, int signal, Receivers receivers = Receivers::Group)
     {
         const KeyCode key = XKeysymToKeycode(display, XK_a);
         const int burst = 40;
         const long long end = nowMs() + ms;
+        bool busy = false;
         for (;;) {
             for (int i = 0; i < burst; ++i) {
                 XTestFakeKeyEvent(display, key, True, 0);
                 XTestFakeKeyEvent(display, key, False, 0);
             }
             XSync(display, False);
-            if (nowMs() >= end || !viewerAlive(&run))
+            ProcessEntry viewer;
+            busy = signal && readProcess(run.pid, &viewer) && viewer.state == 'R';
+            if (busy || nowMs() >= end || !viewerAlive(&run))
                 break;
             // Its end noticed within 10 ms, so that the second allowed for
             // the desktop's mode is counted from there.
@@ -299,7 +215,10 @@ protected:
         }
         if (signal)
             sendSignal(signal, receivers);
+        return busy;
     }
+
+    int signalledBusy = 0;  // flooded runs signalled while the viewer ran
 
     // One full-screen run ended by signal, idle or flooded with keys; returns
     // what went wrong ("" when all is right) and leaves the desktop mode and
@@ -309,16 +228,21 @@ protected:
         start(Answer::KeyY);
         if (HasFatalFailure())
             return "the question was not answered";
-        if (!waitForVideoMode(display, 640, 480, scaledMs(15000)) ||
-            !waitForOtherWindow(display, 0, 15000))
+        if (!waitForVideoMode(display, 640, 480, scaledMs(15000)))
             return "no game mode";
+        const Window surface = waitForOtherWindow(display, 0, 15000);
+        if (!surface)
+            return "no game-mode surface";
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
+        // Start-up over, the picture drawn: idle, or reading only the keys.
+        if (!waitForDrawing(display, surface, 5000))
+            return "the picture was not drawn";
         if (flood) {
-            floodKeys(300, signal, receivers);
+            if (floodKeys(300, signal, receivers))
+                ++signalledBusy;
             floodKeys(1000, 0);
         } else {
-            pause(300);
             sendSignal(signal, receivers);
         }
         std::string fault;
@@ -405,7 +329,8 @@ TEST_P(EndedBySignal, DesktopGetsItsModeBack)
         if (HasFatalFailure())
             break;
     }
-    printf("%s: %d of %d runs failed\n", caseName(c).c_str(), failed, runs);
+    printf("%s: %d of %d runs failed; %d signalled while the viewer was seen at work\n",
+           caseName(c).c_str(), failed, runs, signalledBusy);
 }
 
 std::vector<SignalCase> signalCases()
@@ -471,10 +396,10 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
     const Window surface = waitForOtherWindow(display, 0, 15000);
     ASSERT_NE(surface, 0u);
-    pause(300);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     const pid_t viewer = run.pid;
     signalGroup(run, SIGHUP);
-    pause(500);
+    pause(500);  // shows that SIGHUP does not end it
     ASSERT_TRUE(viewerAlive(&run)) << "SIGHUP ended the viewer, status " << run.status;
     EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0));
     pressKey(display, surface, XK_Escape);
@@ -495,7 +420,7 @@ TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
 {
     const Window surface = enterGameMode(Answer::KeyY);
     ASSERT_NE(surface, 0u);
-    pause(300);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     const pid_t viewer = run.pid;
     const std::vector<ProcessEntry> beside = viewerOffspring(viewer);
     std::vector<long> ticks;
@@ -528,8 +453,9 @@ TEST_F(DesktopRestore, RestoresOnTheDisplayArgument)
     ASSERT_NE(box, 0u);
     answerQuestion(display, box, Answer::KeyY);
     ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
-    ASSERT_NE(waitForOtherWindow(display, 0, 15000), 0u);
-    pause(300);
+    const Window surface = waitForOtherWindow(display, 0, 15000);
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     const pid_t viewer = run.pid;
     signalGroup(run, SIGKILL);
     ASSERT_TRUE(waitViewer(&run, 3000));
@@ -566,7 +492,11 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
-        pause(1000);  // the picture loaded meanwhile
+        // The picture loaded meanwhile: read (its access time moves past
+        // its change) and closed again. Where the file system keeps no
+        // access times, the second allowed is the load's time.
+        const pid_t viewer = run.pid;
+        waitUntil(1000, [&] { return pictureRead(viewer); });
         const std::vector<int> open = openFileNumbers(run.pid);
         // The limit under which exactly spare numbers are free: the number
         // of the next free one after them.
@@ -580,12 +510,21 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
         }
         const struct rlimit cap = {rlim_t(limit), rlim_t(limit)};
         ASSERT_EQ(prlimit(run.pid, RLIMIT_NOFILE, &cap, nullptr), 0) << strerror(errno);
-        const pid_t viewer = run.pid;
         answerQuestion(display, box, Answer::KeyY);
-        // The game-mode surface carries the title too; the window is the
-        // one fitted to the 200 x 100 picture.
-        const Window window = waitForWindow(display, viewerTitle, 3000);
-        if (window != 0 && waitForSize(display, window, 200, 100, 3000)) {
+        // Whichever comes first: game mode, or the window fitted to the
+        // 200 x 100 picture (the game-mode surface carries the title too).
+        Window window = 0;
+        bool gameMode = false;
+        ASSERT_TRUE(waitUntil(15000, [&] {
+            gameMode = waitForVideoMode(display, 640, 480, 0);
+            const Window found = waitForWindow(display, viewerTitle, 0);
+            int x, y, width, height;
+            if (found && windowGeometry(display, found, &x, &y, &width, &height) && width == 200 &&
+                height == 100)
+                window = found;
+            return gameMode || window != 0;
+        })) << "neither window nor game mode";
+        if (!gameMode) {
             windowSeen = true;
             EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
                 << "the window came, but the mode was switched";
@@ -597,9 +536,7 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
             EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
             expectConsole(viewerStdout(run), false);
         } else {
-            ASSERT_TRUE(waitForVideoMode(display, 640, 480, 5000))
-                << "neither window nor game mode";
-            pause(300);
+            // The guardian is started before the mode is switched.
             EXPECT_FALSE(viewerOffspring(viewer).empty()) << "game mode without a guardian";
             killViewer(&run, SIGKILL);
             ASSERT_TRUE(waitViewer(&run, 3000));
@@ -682,7 +619,11 @@ TEST_P(TwoViewers, DesktopModeComesBackInEveryOrder)
             pause(50);
     }
     ASSERT_NE(box, 0u) << "the second viewer asked nothing";
-    pause(300);  // mapped and drawn, as a person would see it
+    // Mapped and drawn, as a person would see it.
+    ASSERT_TRUE(waitUntil(5000, [&] {
+        int x, y;
+        return findButton(display, box, 1, &x, &y);
+    })) << "the second question was not drawn";
     sendKey(display, box, XK_y);
     const Window window = waitForWindow(display, viewerTitle, 5000, surface);
     ASSERT_NE(window, 0u) << "the second viewer did not take the window";
@@ -718,7 +659,7 @@ TEST_P(TwoViewers, DesktopModeComesBackInEveryOrder)
         else
             EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "the first one's game mode went";
     }
-    pause(300);
+    pause(300);  // shows that nothing changes the mode after both have ended
     EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0))
         << "the desktop was put into another mode after both ended";
 }
@@ -731,9 +672,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwoViewerCase{"first_killed_then_second", Ending::FirstKilled, Ending::SecondEscape},
         TwoViewerCase{"second_killed_then_first_killed", Ending::SecondKilled,
                       Ending::FirstKilled}),
-    [](const ::testing::TestParamInfo<TwoViewerCase> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 // A desktop set to 800 x 600 through RandR, as display settings panels set
 // it: XF86VidMode, and with it freeglut, still tell 1024 x 768, a mode that
@@ -933,9 +872,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"window_escape_first", FirstEnd::WindowEscape},
                       TogetherCase{"full_screen_killed_first", FirstEnd::FullScreenKilled},
                       TogetherCase{"window_killed_first", FirstEnd::WindowKilled}),
-    [](const ::testing::TestParamInfo<TogetherCase> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 // A published desktop mode that is not a running guardian's own record, and
 // (the control) one that is.
@@ -1084,7 +1021,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
                       ForgeryCase{"truncated", Forgery::Truncated},
                       ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine}),
-    [](const ::testing::TestParamInfo<ForgeryCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // Started in the background of an interactive shell on a terminal set to
 // stop background writers (stty tostop), the viewer still writes its console
@@ -1153,8 +1090,9 @@ TEST_F(DesktopRestore, BackgroundOfAStoppingTerminal)
 // not take that for the desktop's mode: after it, the desktop's own comes back.
 TEST_F(DesktopRestore, NextViewerMendsAModeLeftBehind)
 {
-    ASSERT_NE(enterGameMode(Answer::KeyY), 0u);
-    pause(300);
+    const Window first = enterGameMode(Answer::KeyY);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(waitForDrawing(display, first, 5000)) << "the picture was not drawn";
     for (const ProcessEntry &p : viewerOffspring(run.pid))
         kill(p.pid, SIGKILL);
     killViewer(&run, SIGKILL);
@@ -1178,7 +1116,7 @@ TEST_F(DesktopRestore, NextViewerMendsAModeLeftBehind)
             pause(50);
     }
     ASSERT_NE(surface, 0u) << "no game-mode surface";
-    pause(300);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
     EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))

@@ -10,9 +10,6 @@
 
 namespace {
 
-const int desktopWidth = 1024;
-const int desktopHeight = 768;
-
 class ViewerOnXorg : public XorgSession {};
 
 struct YesCase {
@@ -50,15 +47,8 @@ TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
     EXPECT_NEAR(top, 190, 1);
     expectFrameSoon(display, surface, picture, rasterX, rasterY);
 
-    pressKey(display, surface, XK_Escape);
-    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-    int w = 0, h = 0;
-    ASSERT_TRUE(currentVideoMode(display, &w, &h));
-    EXPECT_EQ(w, desktopWidth);
-    EXPECT_EQ(h, desktopHeight);
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    expectConsole(viewerStdout(run), false);
+    // Back by the time the viewer has ended, not after.
+    quitGameModeWithEscape(surface, 0);
     EXPECT_EQ(viewerStderr(run), "");
 }
 
@@ -67,9 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,
                                            YesCase{"enter_default", Answer::Enter},
                                            YesCase{"click_yes", Answer::ClickYes},
                                            YesCase{"space_default", Answer::Space}),
-                         [](const ::testing::TestParamInfo<YesCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // No gives the ordinary window, read back exactly from the window itself.
 TEST_F(ViewerOnXorg, NoGivesTheWindow)
@@ -78,10 +66,11 @@ TEST_F(ViewerOnXorg, NoGivesTheWindow)
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window window = launch(Answer::KeyN);
     ASSERT_NE(window, 0u);
+    // Looked at once: a switch would have been made before the window came.
     int w = 0, h = 0;
     ASSERT_TRUE(currentVideoMode(display, &w, &h));
-    EXPECT_EQ(w, desktopWidth);
-    EXPECT_EQ(h, desktopHeight);
+    EXPECT_EQ(w, desktopModeWidth);
+    EXPECT_EQ(h, desktopModeHeight);
     ASSERT_TRUE(waitForSize(display, window, 201, 99, 10000));
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);

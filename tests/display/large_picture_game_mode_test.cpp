@@ -31,13 +31,9 @@ TEST_F(LargePictureOnXorg, LargerThanTheModeAndTheSurface)
         const int rasterX = 0;
         const int rasterY = height > 480 ? height - 480 : 0;
         expectFrameSoon(display, surface, picture, rasterX, rasterY);
-
-        pressKey(display, surface, XK_Escape);
-        ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
-        ASSERT_TRUE(WIFEXITED(run.status));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1);
-        expectConsole(viewerStdout(run), false);
-        ASSERT_TRUE(waitForVideoMode(display, 1024, 768, 5000));
+        quitGameModeWithEscape(surface, 5000);
+        // The next picture starts from the desktop mode.
+        ASSERT_TRUE(waitForVideoMode(display, desktopModeWidth, desktopModeHeight, 0));
     }
 }
 

@@ -2,6 +2,7 @@
 // viewer ends, the launcher ends with its status and leaves no folder behind; a file the viewer
 // could not open or show is refused in plain words before any window opens, in a notice too
 // where no terminal is attached.
+#include "processes.h"
 #include "viewer_session.h"
 
 #include "bmp_writer.h"
@@ -54,22 +55,13 @@ std::vector<std::string> entries(const std::string &folder)
     return names;
 }
 
-// The one child of parent, read from /proc, or -1.
+// The one child of parent, or -1.
 pid_t childOf(pid_t parent)
 {
     pid_t found = -1;
-    for (const std::string &name : entries("/proc")) {
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readWholeFile("/proc/" + name + "/stat");
-        // "pid (comm) S ppid ...": comm may hold spaces and parentheses, the state is one
-        // character.
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos || stat.size() < end + 4)
-            continue;
-        if (strtol(stat.c_str() + end + 4, nullptr, 10) == long(parent))
-            found = pid_t(strtol(name.c_str(), nullptr, 10));
-    }
+    for (const ProcessEntry &p : listProcesses())
+        if (p.parent == parent)
+            found = p.pid;
     return found;
 }
 
@@ -92,14 +84,11 @@ std::vector<std::string> launcherCommand(const std::string &launcher)
     return {launcher};
 }
 
-class LauncherOnXvfb : public ViewerSession {
+class LauncherOnXvfb : public XvfbSession {
 protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
-    static void TearDownTestSuite() { stopSession(); }
-
     void SetUp() override
     {
-        ViewerSession::SetUp();
+        XvfbSession::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         tmp = dir + "/tmp";
@@ -112,7 +101,7 @@ protected:
     {
         if (viewerPid > 0 && kill(viewerPid, 0) == 0)
             kill(viewerPid, SIGKILL);
-        ViewerSession::TearDown();
+        XvfbSession::TearDown();
     }
 
     // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
@@ -266,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         NameCase{"glut_options_follow", "holiday.bmp", nullptr, "", "holiday.bmp", false, true,
                  false}),
-    [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // A named pipe is handed on unread: the launcher neither blocks on it nor opens it (an open
 // and close would let a waiting writer start and then fail), and the viewer reads the
@@ -345,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"sigterm", Ending::Signal, SIGTERM, 128 + SIGTERM},
                       EndingCase{"sigint", Ending::Signal, SIGINT, 128 + SIGINT},
                       EndingCase{"sighup", Ending::Signal, SIGHUP, 128 + SIGHUP}),
-    [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 enum class Made { Nothing, File, DanglingLink, Unreadable, Directory };
 
@@ -504,6 +493,8 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
         XSetForeground(display, gc, pixelOf(display, noticeText));
         XDrawString(display, window, gc, 0, ascent, text.c_str(), int(text.size()));
     }
+    // Read once: drawn through this connection, which the server has done
+    // by the time it answers the sync.
     XSync(display, False);
     const bool grabbed = grabWindow(display, window, rendered);
     XFreeGC(display, gc);
@@ -613,7 +604,8 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
     if (IsSkipped() || HasFatalFailure())
         return;
     expectRefused();
-    EXPECT_EQ(waitForOtherWindow(display, 0, 500), 0u) << "a window opened";
+    // Looked at once: the launcher has ended, and with it whatever it showed.
+    EXPECT_EQ(waitForOtherWindow(display, 0, 0), 0u) << "a window opened";
 }
 
 class RefusesWithNotice : public Refuses {};
@@ -631,12 +623,13 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
     Frame drawn, expected;
-    ASSERT_TRUE(grabWindow(display, box, &drawn));
     int lacking = 0;
     ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected, &lacking));
     EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
                              "notice's fallback goes untried: scripts/setup.sh test installs one";
-    EXPECT_TRUE(containsFrame(drawn, expected)) << "the notice does not show the line";
+    EXPECT_TRUE(waitForFrame(
+        display, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); }, &drawn))
+        << "the notice does not show the line; it is " << drawn.width << " x " << drawn.height;
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
     }
@@ -707,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"version",
                                  {"--version"},
                                  std::string("ravelinth-open ") + RAVELINTH_VERSION + "\n"}),
-    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 const std::vector<RefusedCase> refusedCases = {
     {"missing",
@@ -831,13 +824,8 @@ std::vector<RefusedCase> noticeCases()
     return cases;
 }
 
-std::string refusedName(const ::testing::TestParamInfo<RefusedCase> &info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(LauncherFiles, Refuses, ::testing::ValuesIn(refusedCases), refusedName);
+INSTANTIATE_TEST_SUITE_P(LauncherFiles, Refuses, ::testing::ValuesIn(refusedCases), CaseName());
 INSTANTIATE_TEST_SUITE_P(LauncherFiles, RefusesWithNotice, ::testing::ValuesIn(noticeCases()),
-                         refusedName);
+                         CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 // that takes the mode away gives the window back, and XWayland, where no
 // mode switch is real, gets the window. Real viewers on real servers.
 #include "placement.h"
+#include "processes.h"
 #include "viewer_session.h"
 
 #include <X11/extensions/XTest.h>
@@ -48,11 +49,6 @@ const SlowFileCase slowFileCases[] = {
     {"stalled_writer", Feed::Stalled},
     {"late_writer", Feed::Late},
 };
-
-std::string slowFileName(const ::testing::TestParamInfo<SlowFileCase> &info)
-{
-    return info.param.name;
-}
 
 // Makes path a FIFO and starts its writer; the writer's PID (stopped by the
 // caller), or 0 where there is none, or -1 on failure.
@@ -120,18 +116,6 @@ bool desktopModeShown(Display *display)
     return currentVideoMode(display, &w, &h) && w == desktopWidth && h == desktopHeight;
 }
 
-// ESC in full-screen: the farewell, status 1, and the desktop mode back.
-void quitGameModeWithEscape(ViewerRun *run, Display *display, Window surface)
-{
-    pressKey(display, surface, XK_Escape);
-    ASSERT_TRUE(waitViewer(run, 10000)) << "the viewer did not end on ESC";
-    ASSERT_TRUE(WIFEXITED(run->status));
-    EXPECT_EQ(WEXITSTATUS(run->status), 1);
-    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
-        << "the desktop was left in game mode";
-    expectConsole(viewerStdout(*run), false);
-}
-
 class SlowFileWindowed : public XvfbSession, public ::testing::WithParamInterface<SlowFileCase> {
 protected:
     void TearDown() override
@@ -156,6 +140,7 @@ TEST_P(SlowFileWindowed, EscapeWorksWhileItLoads)
         ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
         expectFrameSoon(display, window, picture);
     } else {
+        // Shows that nothing changes while the load waits: no resize, no crash.
         pause(700);
         int x, y, width, height;
         ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
@@ -166,7 +151,7 @@ TEST_P(SlowFileWindowed, EscapeWorksWhileItLoads)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileWindowed, ::testing::ValuesIn(slowFileCases), slowFileName);
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileWindowed, ::testing::ValuesIn(slowFileCases), CaseName());
 
 // The window manager's close ends the viewer too while the load waits, as
 // GLUT ends it on a close at any other time: at once, with status 0.
@@ -175,7 +160,8 @@ TEST_F(XvfbSession, CloseWorksWhileTheLoadWaits)
     ASSERT_EQ(feedFifo(dir + "/image.bmp", Feed::NoWriter, {}), 0);
     const Window window = launch(Answer::KeyN);
     ASSERT_NE(window, 0u);
-    pause(300);
+    EXPECT_TRUE(waitUntil(5000, [&] { return threadWaitsIn(run.pid, "wait_for_partner"); }))
+        << "the load never waited on the FIFO's open";
     closeThroughWindowManager(display, window);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on the window's close";
     ASSERT_TRUE(WIFEXITED(run.status));
@@ -210,14 +196,14 @@ TEST_P(SlowFileFullScreen, EscapeWorksWhileItLoads)
         const int rasterY = (height - 480) + 480 / 2 - picture.height / 2;
         expectFrameSoon(display, surface, picture, rasterX, rasterY);
     } else {
+        // Shows that the viewer stays up while the load waits.
         pause(700);
         EXPECT_TRUE(viewerAlive(&run));
     }
-    quitGameModeWithEscape(&run, display, surface);
+    quitGameModeWithEscape(surface, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases),
-                         slowFileName);
+INSTANTIATE_TEST_SUITE_P(Feeds, SlowFileFullScreen, ::testing::ValuesIn(slowFileCases), CaseName());
 
 class FullScreenOnXorg : public XorgSession {
 protected:
@@ -267,13 +253,13 @@ TEST_F(FullScreenOnXorg, PointerLetGoSoonGivesFullScreen)
     ASSERT_NE(holder, nullptr);
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
-    pause(300);
+    pause(300);  // the grab held a moment after Yes, as an open menu holds it
     XCloseDisplay(holder);
     holder = nullptr;
     ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
     const Window surface = waitForOtherWindow(display, 0, 15000);
     ASSERT_NE(surface, 0u);
-    quitGameModeWithEscape(&run, display, surface);
+    quitGameModeWithEscape(surface, 1000);
 }
 
 // Another client asks RandR for the outputs during full-screen, as display
@@ -294,7 +280,7 @@ TEST_F(FullScreenOnXorg, RandrQueryGivesTheWindowBack)
     ASSERT_TRUE(WIFEXITED(query.status) && WEXITSTATUS(query.status) == 0) << "xrandr failed";
     const Window window = waitForWindow(display, viewerTitle, 5000, surface);
     ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
-    EXPECT_TRUE(desktopModeShown(display));
+    EXPECT_TRUE(waitUntil(1000, [&] { return desktopModeShown(display); }));
     ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
     expectFrameSoon(display, window, picture);
     EXPECT_TRUE(pointerFree(server)) << "the pointer is still grabbed";
@@ -424,9 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, FocusAfterGameMode,
                          ::testing::Values(FocusCase{"escape", GameModeEnd::Escape},
                                            FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway},
                                            FocusCase{"sigterm", GameModeEnd::Terminated}),
-                         [](const ::testing::TestParamInfo<FocusCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // An ESC typed a few milliseconds after Yes, while full-screen is still
 // being entered and before its surface exists, ends the viewer as any ESC

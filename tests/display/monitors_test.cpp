@@ -68,10 +68,14 @@ TEST_F(TwoMonitors, QuestionCentredOnThePointersMonitor)
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
-        int x, y, width, height;
-        ASSERT_TRUE(windowGeometry(display, box, &x, &y, &width, &height));
-        EXPECT_EQ(x, c.left + (monitorWidth - width) / 2);
-        EXPECT_EQ(y, (monitorHeight - height) / 2);
+        int x = 0, y = 0, width = 0, height = 0;
+        EXPECT_TRUE(waitUntil(5000,
+                              [&] {
+                                  return windowGeometry(display, box, &x, &y, &width, &height) &&
+                                         x == c.left + (monitorWidth - width) / 2 &&
+                                         y == (monitorHeight - height) / 2;
+                              }))
+            << "the box is at (" << x << ", " << y << "), " << width << " x " << height;
         answerQuestion(display, box, Answer::KeyN);
         const Window window = waitForWindow(display, viewerTitle, 15000);
         ASSERT_NE(window, 0u);

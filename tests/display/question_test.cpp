@@ -43,16 +43,19 @@ TEST_P(EveryAnswer, GivesTheWindowedRun)
     quitWithEscape(window, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, EveryAnswer,
-    ::testing::Values(
-        AnswerCase{"key_n", Answer::KeyN}, AnswerCase{"key_y", Answer::KeyY},
-        AnswerCase{"escape", Answer::Escape}, AnswerCase{"enter_default_yes", Answer::Enter},
-        AnswerCase{"tab_enter", Answer::TabEnter}, AnswerCase{"right_enter", Answer::RightEnter},
-        AnswerCase{"click_yes", Answer::ClickYes}, AnswerCase{"click_no", Answer::ClickNo},
-        AnswerCase{"close_window", Answer::CloseWindow},
-        AnswerCase{"space_default_yes", Answer::Space}, AnswerCase{"tab_space", Answer::TabSpace}),
-    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, EveryAnswer,
+                         ::testing::Values(AnswerCase{"key_n", Answer::KeyN},
+                                           AnswerCase{"key_y", Answer::KeyY},
+                                           AnswerCase{"escape", Answer::Escape},
+                                           AnswerCase{"enter_default_yes", Answer::Enter},
+                                           AnswerCase{"tab_enter", Answer::TabEnter},
+                                           AnswerCase{"right_enter", Answer::RightEnter},
+                                           AnswerCase{"click_yes", Answer::ClickYes},
+                                           AnswerCase{"click_no", Answer::ClickNo},
+                                           AnswerCase{"close_window", Answer::CloseWindow},
+                                           AnswerCase{"space_default_yes", Answer::Space},
+                                           AnswerCase{"tab_space", Answer::TabSpace}),
+                         CaseName());
 
 std::string stringProperty(Display *display, Window window, const char *name, const char *type)
 {
@@ -100,6 +103,17 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
 
+    // Its properties are set before it is mapped and its place is its own:
+    // both waited for, all the same, up to a deadline.
+    int x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              return windowName(display, box) == questionTitle &&
+                                     !atomProperty(display, box, "WM_PROTOCOLS").empty() &&
+                                     windowGeometry(display, box, &x, &y, &width, &height) &&
+                                     x == (1280 - width) / 2 && y == (1024 - height) / 2;
+                          }))
+        << "the box is at (" << x << ", " << y << "), " << width << " x " << height;
     EXPECT_EQ(windowName(display, box), questionTitle);
     EXPECT_EQ(stringProperty(display, box, "_NET_WM_NAME", "UTF8_STRING"), questionTitle);
     EXPECT_EQ(atomProperty(display, box, "_NET_WM_WINDOW_TYPE"),
@@ -109,10 +123,6 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
                         XInternAtom(display, "WM_DELETE_WINDOW", False)),
               protocols.end());
 
-    int x, y, width, height;
-    ASSERT_TRUE(windowGeometry(display, box, &x, &y, &width, &height));
-    EXPECT_EQ(x, (1280 - width) / 2);
-    EXPECT_EQ(y, (1024 - height) / 2);
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(display, box, &hints, &supplied));
@@ -129,7 +139,7 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
     const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, 401, 301, 10000));  // the bundled sample
-    pause(300);
+    ASSERT_TRUE(waitForDrawing(display, window, 8000)) << "the sample was not drawn";
     ASSERT_TRUE(saveScreenshot(display, window, "viewer"));
     quitWithEscape(window, false);
 }
@@ -187,7 +197,7 @@ TEST_F(QuestionOnXvfb, KeyActsOnRelease)
     ASSERT_NE(box, 0u);
 
     keyEvent(display, box, XK_n, true);
-    pause(500);
+    pause(500);  // shows that the press alone does not answer
     EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "answered on the press";
     EXPECT_EQ(waitForWindow(display, viewerTitle, 0), 0u);
     keyEvent(display, box, XK_n, false);
@@ -214,6 +224,9 @@ Frame buttonPixels(Display *display, Window box, int x, int y)
 TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
+    // The pointer off the box before it comes, so that the box's first
+    // drawing is the plain button; each change of state is then waited for.
+    movePointer(display, DefaultRootWindow(display), 0, 0);
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
@@ -221,29 +234,31 @@ TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
     ASSERT_TRUE(findButton(display, box, 0, &yesX, &yesY));
     ASSERT_TRUE(findButton(display, box, 1, &noX, &noY));
 
-    movePointer(display, box, 5, 5);
-    pause(200);
     const Frame plain = buttonPixels(display, box, noX, noY);
     movePointer(display, box, noX, noY);
-    pause(200);
-    const Frame hovered = buttonPixels(display, box, noX, noY);
-    EXPECT_NE(hovered.rgb, plain.rgb) << "hover is not shown";
+    Frame hovered;
+    EXPECT_TRUE(waitUntil(2000, [&] {
+        hovered = buttonPixels(display, box, noX, noY);
+        return hovered.rgb != plain.rgb;
+    })) << "hover is not shown";
     pressButton(display, true);
-    pause(200);
-    const Frame pressed = buttonPixels(display, box, noX, noY);
-    EXPECT_NE(pressed.rgb, hovered.rgb) << "the pressed state is not shown";
+    Frame pressed;
+    EXPECT_TRUE(waitUntil(2000, [&] {
+        pressed = buttonPixels(display, box, noX, noY);
+        return pressed.rgb != hovered.rgb;
+    })) << "the pressed state is not shown";
 
     // Pressed on No, released over Yes: no answer.
     movePointer(display, box, yesX, yesY);
     pressButton(display, false);
-    pause(500);
+    pause(500);  // shows that no answer comes
     EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "a dragged-off click answered";
 
     // Pressed on Yes, released outside any button: still no answer.
     pressButton(display, true);
     movePointer(display, box, 5, 5);
     pressButton(display, false);
-    pause(500);
+    pause(500);  // shows that no answer comes
     EXPECT_NE(waitForWindow(display, questionTitle, 0), 0u) << "a dragged-off click answered";
 
     clickAt(display, box, noX, noY);
@@ -307,8 +322,16 @@ TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
         ASSERT_NE(box, 0u);
         int x, y, width, height;
         ASSERT_TRUE(windowGeometry(display, box, &x, &y, &width, &height));
+        // The box is drawn once its buttons are (waitForQuestion); the line
+        // is waited for too, at the box's own size.
         Frame frame;
-        ASSERT_TRUE(grabWindow(display, box, &frame));
+        EXPECT_TRUE(waitForFrame(
+            display, box, 5000,
+            [&](const Frame &f) {
+                return f.windowWidth == width && f.windowHeight == height && textHeight(f) > 0;
+            },
+            &frame))
+            << "no line of text in the box";
         const int text = textHeight(frame);
         if (d.dpi != 144) {
             const std::string name = "question-" + std::to_string(d.dpi) + "dpi";

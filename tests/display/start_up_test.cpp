@@ -33,7 +33,8 @@ TEST_F(StartUpOnXvfb, NoDisplayEndsAsGlutEndsIt)
 
 // The same, again and again: the question's thread may still be opening its
 // connection when glutInit gives up and ends the process, which must end as
-// GLUT ends it, not by a crash (it did, about once in 200 runs).
+// GLUT ends it, not by a crash. The race is rare, so the runs are many; the
+// failure counts the runs that crashed, which is how rare this test finds it.
 TEST_F(StartUpOnXvfb, NoDisplayNeverCrashes)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 64, 24)));

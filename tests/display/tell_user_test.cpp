@@ -57,24 +57,33 @@ TEST_F(NoticeOnXvfb, DrawsItsTextBesideAWarningSign)
     int noButton;
     EXPECT_FALSE(findButton(display, box, 1, &noButton, &noButton)) << "more than one button";
 
+    // Its OK button is drawn (showNotice waits for it); the sign and the
+    // text are waited for as well, and the last frame read is judged.
     Frame frame;
-    ASSERT_TRUE(grabWindow(display, box, &frame));
-    int textLeft = frame.width, textRight = -1, warningPixels = 0;
-    for (int row = 0; row < okY - 10; ++row)
-        for (int col = 0; col < frame.width; ++col) {
-            if (frame.at(col, row) == warningColour)
-                ++warningPixels;
-            if (frame.at(col, row) == textColour && col > 50) {
-                textLeft = std::min(textLeft, col);
-                textRight = std::max(textRight, col);
+    int textLeft = 0, textRight = -1, warningPixels = 0;
+    const auto measure = [&](const Frame &f) {
+        textLeft = f.width;
+        textRight = -1;
+        warningPixels = 0;
+        for (int row = 0; row < okY - 10; ++row)
+            for (int col = 0; col < f.width; ++col) {
+                if (f.at(col, row) == warningColour)
+                    ++warningPixels;
+                if (f.at(col, row) == textColour && col > 50) {
+                    textLeft = std::min(textLeft, col);
+                    textRight = std::max(textRight, col);
+                }
             }
-        }
+        return warningPixels > 200 && textRight - textLeft > 38 * 5;
+    };
+    waitForFrame(display, box, 5000, measure, &frame);
     EXPECT_GT(warningPixels, 200) << "no warning sign";
     EXPECT_GT(textRight - textLeft, 38 * 5) << "the text is not drawn whole";
     EXPECT_LT(textRight, frame.width - 16) << "the text runs into the edge";
 
     XClassHint hint{};
-    ASSERT_TRUE(XGetClassHint(display, box, &hint));
+    ASSERT_TRUE(waitUntil(5000, [&] { return XGetClassHint(display, box, &hint) != 0; }))
+        << "no WM_CLASS";
     EXPECT_STREQ(hint.res_name, "ravelinth");
     EXPECT_STREQ(hint.res_class, "Ravelinth");
     XFree(hint.res_name);
@@ -111,9 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Dismissals, EveryDismissal,
                                            DismissCase{"escape", Answer::Escape},
                                            DismissCase{"click_ok", Answer::ClickYes},
                                            DismissCase{"close_window", Answer::CloseWindow}),
-                         [](const ::testing::TestParamInfo<DismissCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // Space dismisses on its release, not its press; the question's own keys do
 // nothing here.
@@ -124,7 +131,7 @@ TEST_F(NoticeOnXvfb, SpaceActsOnReleaseAndYesNoKeysDoNothing)
     pressKey(display, box, XK_y);
     pressKey(display, box, XK_n);
     keyEvent(display, box, XK_space, true);
-    pause(500);
+    pause(500);  // shows that none of these dismisses it
     EXPECT_TRUE(viewerAlive(&run)) << "dismissed by Y, N or Space's press";
     keyEvent(display, box, XK_space, false);
     expectDismissed("Space");
@@ -254,6 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"slashes", longNameLine("Pictures-2026-summer", "/"), 96},
                       // No space nor slash: broken inside the name.
                       LongCase{"one_word", longNameLine("holidaypictures", ""), 96}),
-    [](const ::testing::TestParamInfo<LongCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -28,10 +28,11 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
     const ShownCase &c = GetParam();
     const Window window = launchShowing(patternPicture(c.width, c.height, c.bits), c.storage);
     ASSERT_NE(window, 0u);
-    int x, y, w, h;
-    ASSERT_TRUE(windowGeometry(display, window, &x, &y, &w, &h));
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    int x = 0, y = 0, w, h;
+    EXPECT_TRUE(waitUntil(
+        5000,
+        [&] { return windowGeometry(display, window, &x, &y, &w, &h) && x == 100 && y == 100; }))
+        << "the window is at (" << x << ", " << y << ")";
     EXPECT_EQ(windowName(display, window), viewerTitle);
 
     quitWithEscape(window, false);
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"rgb_top_down_size_computed_101x37", 101, 37, 24, Storage::TopDownSizeComputed},
         ShownCase{"grey_top_down_203x61", 203, 61, 8, Storage::TopDown},
         ShownCase{"grey_top_down_size_computed_203x61", 203, 61, 8, Storage::TopDownSizeComputed}),
-    [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // Every resize re-centres the picture, cuts it at the top and right when the
 // window is smaller, and brings it back to the centre when it grows again. A
@@ -110,7 +111,7 @@ TEST_F(ViewerOnXvfb, IgnoresOtherKeys)
     for (unsigned long key : {XK_a, XK_q, XK_Q, XK_Return, XK_space, XK_BackSpace, XK_Delete,
                               XK_Left, XK_F1, XK_KP_Enter})
         pressKey(display, window, key);
-    pause(500);
+    pause(500);  // shows that none of them ends it
     EXPECT_TRUE(viewerAlive(&run));
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);
@@ -177,14 +178,14 @@ TEST_P(FailedLoad, StaysUpOnBlackBackground)
     quitWithEscape(window, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FailedLoad,
-    ::testing::Values(FailedCase{"missing", nullptr, 350, 350},
-                      FailedCase{"four_bits", fourBitsPerPixel, 350, 350},
-                      FailedCase{"zero_height", claimsZeroHeight, 350, 350},
-                      FailedCase{"negative_width", claimsNegativeWidth, 350, 350},
-                      FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
-    [](const ::testing::TestParamInfo<FailedCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, FailedLoad,
+                         ::testing::Values(FailedCase{"missing", nullptr, 350, 350},
+                                           FailedCase{"four_bits", fourBitsPerPixel, 350, 350},
+                                           FailedCase{"zero_height", claimsZeroHeight, 350, 350},
+                                           FailedCase{"negative_width", claimsNegativeWidth, 350,
+                                                      350},
+                                           FailedCase{"claims_32767_square", claimsHugeSize, 0, 0}),
+                         CaseName());
 
 }  // namespace
 
@@ -247,8 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialFileCase{"link_to_dev_zero", makeLinkToDevZero, false, false},
                       SpecialFileCase{"unreadable", makeUnreadableFile, false, true},
                       SpecialFileCase{"far_larger_than_header", makeFarLargerPicture, true, false}),
-    [](const ::testing::TestParamInfo<SpecialFileCase> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 }  // namespace

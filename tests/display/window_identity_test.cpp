@@ -99,6 +99,14 @@ std::vector<unsigned long> renderedIcon(int size)
 // Every property of a window of ours, title its name and pid its process.
 void expectIdentity(Display *display, Window window, const char *title, pid_t pid)
 {
+    // Set before the window is mapped, but waited for all the same: the
+    // last property set, the icon, there.
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              return !cardinalProperty(display, window, "_NET_WM_ICON").empty() &&
+                                     windowName(display, window) == title;
+                          }))
+        << "no icon, or the title is \"" << windowName(display, window) << "\"";
     XClassHint hint{};
     ASSERT_TRUE(XGetClassHint(display, window, &hint)) << "no WM_CLASS";
     EXPECT_STREQ(hint.res_name, "ravelinth");
@@ -177,16 +185,20 @@ TEST_P(IdentityOnXvfb, EveryPropertyPresent)
     if (loads) {
         ASSERT_TRUE(waitForSize(display, window, 213, 117, 10000));
     } else {
-        pause(500);
+        pause(500);  // shows that the failed load changes none of it
     }
     expectIdentity(display, window, viewerTitle, run.pid);
 
     // The hints give the size the window was fitted to, not GLUT's first.
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display, window, &hints, &supplied));
-    EXPECT_EQ(hints.width, loads ? 213 : 350);
-    EXPECT_EQ(hints.height, loads ? 117 : 350);
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              return XGetWMNormalHints(display, window, &hints, &supplied) &&
+                                     hints.width == (loads ? 213 : 350) &&
+                                     hints.height == (loads ? 117 : 350);
+                          }))
+        << "the hints give " << hints.width << " x " << hints.height;
     quitWithEscape(window, !loads);
 }
 
@@ -195,9 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, IdentityOnXvfb,
                                            IdentityCase{"picture_window", Kind::Window},
                                            IdentityCase{"window_after_failed_load",
                                                         Kind::WindowAfterFailedLoad}),
-                         [](const ::testing::TestParamInfo<IdentityCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // The window-making requests of every client that connects after the log
 // starts, in the order the server takes them, as RECORD reports them: what

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowsName{"plain", "holiday.bmp"},
                       WindowsName{"spaces_and_letters", "No\xc3\xabl \xc3\xa0 \xc3\x89vora 2.bmp"},
                       WindowsName{"apostrophe_and_signs", "l'\xc3\xa9t\xc3\xa9 (2) & co.bmp"}),
-    [](const ::testing::TestParamInfo<WindowsName> &info) { return std::string(info.param.name); });
+    CaseName());
 
 enum class Ending { Escape, CloseWindow, Interrupt };
 
@@ -260,7 +260,7 @@ TEST_P(EndsWithViewer, EndsWithItAndRemovesTheFolder)
         expectEnd(0);
         break;
     case Ending::Interrupt:
-        pause(500);
+        // The frame is shown: the viewer and the launcher are past their start.
         ASSERT_EQ(kill(-run.pid, SIGINT), 0);
         // Wine's status for a process ended by Ctrl+C is its own: not checked.
         ASSERT_TRUE(waitViewer(&run, 20000)) << "the launcher did not end";
@@ -274,9 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowsEnding{"escape", Ending::Escape, Start::Direct},
                       WindowsEnding{"window_closed", Ending::CloseWindow, Start::Direct},
                       WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
-    [](const ::testing::TestParamInfo<WindowsEnding> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 struct WindowsRefusal {
     const char *name;
@@ -343,9 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                        worldName,
                        {'G', 'I', 'F', '8', '9', 'a'},
                        worldName + std::string(": not a BMP file") + shows}),
-    [](const ::testing::TestParamInfo<WindowsRefusal> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 struct WindowsStart {
     const char *name;
@@ -392,9 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowsStart{"as_explorer", Start::AsExplorer, "console windows: 0\n"},
                       WindowsStart{"from_cmd", Start::FromCmd, "Touches :\r\n"},
                       WindowsStart{"on_a_terminal", Start::OnTerminal, "Touches :\n"}),
-    [](const ::testing::TestParamInfo<WindowsStart> &info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 struct WindowsTold {
     const char *name;
@@ -452,6 +446,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "ravelinth-open.exe, or choose Ravelinth in a BMP file's \"Open with\" menu."},
         WindowsTold{"usage_from_cmd", Start::FromCmd, nullptr,
                     "usage: ravelinth-open [--] FILE [GLUT options...]\r\n"}),
-    [](const ::testing::TestParamInfo<WindowsTold> &info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

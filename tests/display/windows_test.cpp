@@ -26,9 +26,7 @@ TEST_P(ShowsPicture, FitsWindowAndMatchesEveryPixel)
 INSTANTIATE_TEST_SUITE_P(Pictures, ShowsPicture,
                          ::testing::Values(ShownCase{"rgb_odd_101x37", 101, 37, 24},
                                            ShownCase{"grey_odd_203x61", 203, 61, 8}),
-                         [](const ::testing::TestParamInfo<ShownCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // No image.bmp: the error line after the key help, and the window stays at
 // its first size with only the black background.
@@ -154,8 +152,9 @@ TEST_F(WindowsFullScreen, CentresInGameModeAndRestoresOnEscape)
 TEST_F(WindowsFullScreen, InterruptRestoresDesktopMode)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(64, 32, 24)));
-    ASSERT_NE(enterGameMode(), 0u);
-    pause(500);
+    const Window surface = enterGameMode();
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 10000)) << "the picture was not drawn";
     killViewer(&run, SIGINT);
     ASSERT_TRUE(waitViewer(&run, 15000)) << "Ctrl+C did not end the viewer";
     EXPECT_TRUE(waitForMode(1024, 768, 5000))

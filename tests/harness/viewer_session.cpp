@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 const char *const viewerTitle = "Ravelinth (Quessart Lanvel)";
 const char *const questionTitle = "Start FullScreen?";
 
@@ -202,6 +204,57 @@ void ViewerSession::quitWithEscape(Window window, bool loadFailed)
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     expectConsole(viewerStdout(run), loadFailed);
     EXPECT_EQ(viewerStderr(run), "");
+}
+
+void ViewerSession::quitGameModeWithEscape(Window surface, int modeBackMs)
+{
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    int width = 0, height = 0;
+    EXPECT_TRUE(waitForVideoMode(display, desktopModeWidth, desktopModeHeight, modeBackMs))
+        << "the desktop was left in "
+        << (currentVideoMode(display, &width, &height)
+                ? std::to_string(width) + " x " + std::to_string(height)
+                : std::string("a mode XF86VidMode cannot tell"));
+    ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expectConsole(viewerStdout(run), false);
+}
+
+std::vector<ProcessEntry> ViewerSession::viewerOffspring(pid_t viewer)
+{
+    std::vector<ProcessEntry> found;
+    for (const ProcessEntry &p : listProcesses()) {
+        if (p.pid == viewer || p.pid == server.pid || p.pid == windowManager.pid)
+            continue;
+        const bool ours = p.parent == getpid();
+        if (ours && p.state == 'Z') {
+            int status;
+            waitpid(p.pid, &status, 0);
+            continue;
+        }
+        if (ours || p.parent == viewer || (viewer > 0 && p.group == viewer))
+            found.push_back(p);
+    }
+    return found;
+}
+
+bool ViewerSession::nothingLeft(pid_t viewer, int timeoutMs, std::vector<ProcessEntry> *left)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        *left = viewerOffspring(viewer);
+        if (left->empty())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        pause(10);
+    }
+    for (const ProcessEntry &p : *left)
+        kill(p.pid, SIGKILL);
+    // Gone, and those of ours reaped, before the next run looks.
+    waitUntil(1000, [&] { return viewerOffspring(viewer).empty(); });
+    return false;
 }
 
 Window waitForQuestion(Display *display, int timeoutMs)

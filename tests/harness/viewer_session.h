@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
+#include "processes.h"
 #include "test_picture.h"
 #include "x_harness.h"
 
@@ -34,12 +35,27 @@ void answerQuestion(Display *display, Window box, Answer answer);
 // (0), found from its pixels.
 bool findButton(Display *display, Window box, int which, int *x, int *y);
 
+// Names each case of a table by its name column, for INSTANTIATE_TEST_SUITE_P.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        return info.param.name;
+    }
+};
+
+// The desktop mode of the Xorg dummy's configuration (xorg-dummy.conf).
+const int desktopModeWidth = 1024;
+const int desktopModeHeight = 768;
+
 class ViewerSession : public ::testing::Test {
-protected:
+public:
     // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
     // startSession splits into two RandR monitors of 1920 x 1080 side by side.
     // XvfbOpenbox: Xvfb with openbox managing its windows.
     enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox };
+
+protected:
     // Starts the suite's server; where that kind cannot run here, skipReason
     // says why and every test of the suite skips with it.
     static void startSession(Server kind);
@@ -63,6 +79,19 @@ protected:
 
     // ESC, then the exit status 1 and the console text it must leave.
     void quitWithEscape(Window window, bool loadFailed);
+    // The same in full-screen, and the desktop mode back within modeBackMs
+    // of the end; 0: back by the time the viewer has ended.
+    void quitGameModeWithEscape(Window surface, int modeBackMs);
+
+    // Processes the viewer started: its children, the other members of its
+    // process group, and our own children other than the server, the window
+    // manager and the viewer (where the viewer's orphans end up when the test
+    // program is their subreaper, PR_SET_CHILD_SUBREAPER). Zombies of ours
+    // are reaped.
+    std::vector<ProcessEntry> viewerOffspring(pid_t viewer);
+    // True once nothing the viewer started is left, within timeoutMs on the
+    // clock (not stretched); what is left then is stopped, by its PID.
+    bool nothingLeft(pid_t viewer, int timeoutMs, std::vector<ProcessEntry> *left);
 
     static XServer server;
     static ViewerRun windowManager;
@@ -74,28 +103,16 @@ protected:
 };
 
 // Suites whose tests share one server of the kind.
-class XvfbSession : public ViewerSession {
+template <ViewerSession::Server kind>
+class SessionOn : public ViewerSession {
 protected:
-    static void SetUpTestSuite() { startSession(Server::Xvfb); }
+    static void SetUpTestSuite() { startSession(kind); }
     static void TearDownTestSuite() { stopSession(); }
 };
 
-class XorgSession : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::Xorg); }
-    static void TearDownTestSuite() { stopSession(); }
-};
-
-class OpenboxSession : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::XvfbOpenbox); }
-    static void TearDownTestSuite() { stopSession(); }
-};
-
-class TwoMonitorSession : public ViewerSession {
-protected:
-    static void SetUpTestSuite() { startSession(Server::XorgTwoMonitors); }
-    static void TearDownTestSuite() { stopSession(); }
-};
+using XvfbSession = SessionOn<ViewerSession::Server::Xvfb>;
+using XorgSession = SessionOn<ViewerSession::Server::Xorg>;
+using OpenboxSession = SessionOn<ViewerSession::Server::XvfbOpenbox>;
+using TwoMonitorSession = SessionOn<ViewerSession::Server::XorgTwoMonitors>;
 
 #endif

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
+#include <utility>
 
 #ifndef RAVELINTH_BINARY
 #error "RAVELINTH_BINARY must name the viewer under test"
@@ -34,6 +35,19 @@ void pause(int ms)
 {
     struct timespec t = {ms / 1000, long(ms % 1000) * 1000000L};
     nanosleep(&t, nullptr);
+}
+
+bool waitUntil(int timeoutMs, const std::function<bool()> &done)
+{
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(timeoutMs));
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pause(20);
+    }
 }
 
 std::string readWholeFile(const std::string &path)
@@ -446,6 +460,29 @@ bool grabWindow(Display *display, Window window, Frame *frame)
     return true;
 }
 
+bool waitForFrame(Display *display, Window window, int timeoutMs,
+                  const std::function<bool(const Frame &)> &accept, Frame *frame)
+{
+    return waitUntil(timeoutMs, [&] {
+        Frame seen;
+        if (!grabWindow(display, window, &seen))
+            return false;
+        *frame = std::move(seen);
+        return accept(*frame);
+    });
+}
+
+bool waitForDrawing(Display *display, Window window, int timeoutMs)
+{
+    Frame frame;
+    return waitForFrame(
+        display, window, timeoutMs,
+        [](const Frame &f) {
+            return std::any_of(f.rgb.begin(), f.rgb.end(), [](uint32_t c) { return c != 0; });
+        },
+        &frame);
+}
+
 void closeThroughWindowManager(Display *display, Window window)
 {
     XEvent event{};
@@ -503,14 +540,14 @@ void movePointer(Display *display, Window window, int x, int y)
                           &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
     XSync(display, False);
-    pause(50);
 }
 
+// No pause after the events: the server delivers them in order, each with
+// the pointer's place, so a press reaches its window after the motion.
 void pressButton(Display *display, bool down)
 {
     XTestFakeButtonEvent(display, 1, down, 0);
     XSync(display, False);
-    pause(50);
 }
 
 void clickAt(Display *display, Window window, int x, int y)

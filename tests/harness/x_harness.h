@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ struct Frame {
     uint32_t at(int x, int yTop) const { return rgb[size_t(yTop) * size_t(width) + size_t(x)]; }
 };
 bool grabWindow(Display *display, Window window, Frame *frame);
+// Polls the window's pixels every 20 ms until accept takes them, for at most
+// timeoutMs (stretched by RAVELINTH_TIMEOUT_SCALE); the last frame read stays
+// in *frame, for the failure's message, when none is taken.
+bool waitForFrame(Display *display, Window window, int timeoutMs,
+                  const std::function<bool(const Frame &)> &accept, Frame *frame);
+// True once the window shows anything but black: the picture drawn.
+bool waitForDrawing(Display *display, Window window, int timeoutMs);
 bool writePpm(const std::string &path, const Frame &frame);
 // Saves window as NAME.ppm when RAVELINTH_SCREENSHOTS names a folder (the
 // README's pictures are made this way, by scripts/screenshots.sh).
@@ -102,8 +110,14 @@ bool waitForSteadySize(Display *display, Window window, int *width, int *height)
 // Any mapped top-level window other than except, or 0.
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs);
 
-// Milliseconds to sleep between polls.
+// Milliseconds to sleep between polls, or where a test shows that something
+// does not happen within a time.
 void pause(int ms);
+
+// Polls done every 20 ms until it returns true, for at most timeoutMs on the
+// clock (stretched by RAVELINTH_TIMEOUT_SCALE); false when the time passed.
+// done keeps what it last saw where the caller can report it.
+bool waitUntil(int timeoutMs, const std::function<bool()> &done);
 
 // A time limit stretched by RAVELINTH_TIMEOUT_SCALE (a whole factor) for a
 // viewer that runs slowly under a checker; the waits below apply it.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,49 +130,97 @@ TEST(Reload, RecordHoldingPixelsEndsAsAFreshRecordWould)
 // inside pixels. Top-down ones in several chunks and, from 8 MiB of data,
 // in slices read by several workers at once, each turned bottom-up whole;
 // the tallest top-down height the record can hold, and the one past it.
-std::vector<FileCase> largeFiles()
+// Each case's file is built in its own test, which GoogleTest's discovery
+// runs in a process of its own: built while the table is registered, every
+// file would be built in every process of this program.
+struct LargeFile {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    FileCase (*make)();
+};
+
+FileCase fileCase(std::vector<uint8_t> bytes, const LoadOutcome &outcome)
 {
-    const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
-    const std::vector<uint8_t> rgbLarge = distinctBytes(size_t(3004) * 800);
-    const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
-    const std::vector<uint8_t> rgbSliced = patterned(size_t(6144) * 1536);
-    const std::vector<uint8_t> greySliced = patterned(size_t(4096) * 2100);
-    const std::vector<uint8_t> greyTall = patterned(size_t(4) * 32767);
-    const std::vector<uint8_t> greyTooTall = patterned(size_t(4) * 32768);
-    BmpFields greyFields = bmpFields(2003, 1100, 8);
-    greyFields.paletteEntries = 256;
-    return {
-        {"rgb_640x480_size_computed", makeBmp(bmpFields(640, 480, 24, 0), rgb640),
-         loaded(640, 480, 24, exchanged(rgb640, 640, 480))},
-        {"rgb_1001x800_several_chunks", makeBmp(bmpFields(1001, 800), rgbLarge),
-         loaded(1001, 800, 24, exchanged(rgbLarge, 1001, 800))},
-        {"grey_2003x1100_several_chunks", makeBmp(greyFields, greyLarge),
-         loaded(2003, 1100, 8, greyLarge)},
-        {"rgb_1001x800_top_down_several_chunks", makeBmp(bmpFields(1001, -800), rgbLarge),
-         loaded(1001, 800, 24, turnedBottomUp(exchanged(rgbLarge, 1001, 800), 3004, 800))},
-        {"rgb_2048x1536_top_down_in_slices", makeBmp(bmpFields(2048, -1536, 24, 0), rgbSliced),
-         loaded(2048, 1536, 24, turnedBottomUp(exchanged(rgbSliced, 2048, 1536), 6144, 1536))},
-        {"grey_4096x2100_top_down_in_slices", makeBmp(bmpFields(4096, -2100, 8), greySliced),
-         loaded(4096, 2100, 8, turnedBottomUp(greySliced, 4096, 2100))},
-        {"grey_1x32767_top_down", makeBmp(bmpFields(1, -32767, 8, 0), greyTall),
-         loaded(1, 32767, 8, turnedBottomUp(greyTall, 4, 32767))},
-        {"grey_1x32768_top_down", makeBmp(bmpFields(1, -32768, 8, 0), greyTooTall),
-         refusedData(1, -32768, 8)},
-    };
+    return {"", std::move(bytes), outcome};
 }
 
-class LoadTable : public ::testing::TestWithParam<FileCase> {};
+const std::vector<uint8_t> &rgbLarge()
+{
+    static const std::vector<uint8_t> bytes = distinctBytes(size_t(3004) * 800);
+    return bytes;
+}
+
+const LargeFile largeFiles[] = {
+    {"rgb_640x480_size_computed",
+     [] {
+         const std::vector<uint8_t> rgb640 = distinctBytes(size_t(640) * 480 * 3);
+         return fileCase(makeBmp(bmpFields(640, 480, 24, 0), rgb640),
+                         loaded(640, 480, 24, exchanged(rgb640, 640, 480)));
+     }},
+    {"rgb_1001x800_several_chunks",
+     [] {
+         return fileCase(makeBmp(bmpFields(1001, 800), rgbLarge()),
+                         loaded(1001, 800, 24, exchanged(rgbLarge(), 1001, 800)));
+     }},
+    {"grey_2003x1100_several_chunks",
+     [] {
+         const std::vector<uint8_t> greyLarge = distinctBytes(size_t(2004) * 1100);
+         BmpFields greyFields = bmpFields(2003, 1100, 8);
+         greyFields.paletteEntries = 256;
+         return fileCase(makeBmp(greyFields, greyLarge), loaded(2003, 1100, 8, greyLarge));
+     }},
+    {"rgb_1001x800_top_down_several_chunks",
+     [] {
+         return fileCase(
+             makeBmp(bmpFields(1001, -800), rgbLarge()),
+             loaded(1001, 800, 24, turnedBottomUp(exchanged(rgbLarge(), 1001, 800), 3004, 800)));
+     }},
+    {"rgb_2048x1536_top_down_in_slices",
+     [] {
+         const std::vector<uint8_t> rgbSliced = patterned(size_t(6144) * 1536);
+         return fileCase(
+             makeBmp(bmpFields(2048, -1536, 24, 0), rgbSliced),
+             loaded(2048, 1536, 24, turnedBottomUp(exchanged(rgbSliced, 2048, 1536), 6144, 1536)));
+     }},
+    {"grey_4096x2100_top_down_in_slices",
+     [] {
+         const std::vector<uint8_t> greySliced = patterned(size_t(4096) * 2100);
+         return fileCase(makeBmp(bmpFields(4096, -2100, 8), greySliced),
+                         loaded(4096, 2100, 8, turnedBottomUp(greySliced, 4096, 2100)));
+     }},
+    {"grey_1x32767_top_down",
+     [] {
+         const std::vector<uint8_t> greyTall = patterned(size_t(4) * 32767);
+         return fileCase(makeBmp(bmpFields(1, -32767, 8, 0), greyTall),
+                         loaded(1, 32767, 8, turnedBottomUp(greyTall, 4, 32767)));
+     }},
+    {"grey_1x32768_top_down",
+     [] {
+         return fileCase(makeBmp(bmpFields(1, -32768, 8, 0), patterned(size_t(4) * 32768)),
+                         refusedData(1, -32768, 8));
+     }},
+};
+
+void PrintTo(const LargeFile &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LoadTable : public ::testing::TestWithParam<LargeFile> {};
 
 TEST_P(LoadTable, CodeAndRecord)
 {
-    const FileCase &c = GetParam();
-    const std::string path = tempPath(c.name.c_str());
+    const FileCase c = GetParam().make();
+    const std::string path = tempPath(GetParam().name);
     ASSERT_TRUE(writeFile(path, c.bytes));
     expectOutcome(path, c.outcome);
     remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(largeFiles()), caseName);
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(largeFiles),
+                         [](const ::testing::TestParamInfo<LargeFile> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Load, MissingFileLeavesRecordUntouched)
 {

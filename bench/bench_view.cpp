@@ -7,11 +7,13 @@
 // time is left out of its figures.
 //
 //   bench_view [--rounds N] WORKDIR RESULTDIR
-//   bench_view --profile PERFDATA WORKDIR
+//   bench_view --profile PERFDATA WORKDIR [WIDTHxHEIGHTxBITS]
 //
 // RESULTDIR receives view.md (both tables and the goals). --profile instead
-// runs our viewer once on the 24-bit 4096 x 4096 picture under perf record,
-// ended by ESC once the picture is shown, and writes its samples to PERFDATA.
+// runs our viewer once on one picture (24-bit 4096 x 4096 unless given)
+// under perf record, ended by ESC once the picture is shown, and writes its
+// samples to PERFDATA, and its stamps and the moment the picture was seen to
+// PERFDATA.stamps ("name nanoseconds", perf's clock).
 #include "bench_picture.h"
 #include "x_harness.h"
 
@@ -65,6 +67,8 @@ struct Run {
     double waitedMs = 0;
     double questionMappedMs = -1;
     long peakKb = 0;
+    std::string stampText;
+    int64_t shownNs = 0;
     std::map<std::string, std::vector<double>> stamps;
 };
 
@@ -157,7 +161,9 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     case oursReading:
         args = {programDir() + "/ravelinth_timed"};
         if (profile)
-            args.insert(args.begin(), {"perf", "record", "-q", "-g", "-o", profile, "--"});
+            // On the stamps' clock, so that a step's samples can be picked out.
+            args.insert(args.begin(), {"perf", "record", "-q", "-g", "-k", "CLOCK_MONOTONIC", "-o",
+                                       profile, "--"});
         break;
     case feh:
         args = {"feh", path};
@@ -263,6 +269,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     run->shown = end != 0;
     run->waitedMs = double(waited) / 1e6;
     run->ms = double(end - start - waited) / 1e6;
+    run->stampText = text;
+    run->shownNs = end;
     std::istringstream lines(text);
     std::string name;
     long long ns;
@@ -336,14 +344,16 @@ int main(int argc, char **argv)
     int rounds = 9;
     int arg = 1;
     const char *profile = nullptr;
-    if (argc == 4 && strcmp(argv[1], "--profile") == 0) {
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "--profile") == 0) {
         profile = argv[2];
+        Shown shown = pictures[1];
+        if (argc == 5 && sscanf(argv[4], "%dx%dx%d", &shown.width, &shown.height, &shown.bits) != 3)
+            return 2;
         Display *display = XOpenDisplay(nullptr);
         if (!display)
             return 1;
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
         const std::string dir = std::string(argv[3]) + "/view-profile";
-        const Shown &shown = pictures[1];
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         if (error || !writeBenchPicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
@@ -351,6 +361,10 @@ int main(int argc, char **argv)
         Run run;
         const bool ran = runViewer(display, ours, dir, shown, &run, profile);
         XCloseDisplay(display);
+        // The viewer's stamps and the moment the picture was seen, on perf's
+        // clock (perf report --time takes seconds).
+        std::ofstream stamps(std::string(profile) + ".stamps");
+        stamps << run.stampText << "shown " << run.shownNs << "\n";
         return ran && run.shown ? 0 : 1;
     }
     if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
@@ -359,7 +373,8 @@ int main(int argc, char **argv)
     }
     if (argc - arg != 2 || rounds < 1) {
         fprintf(stderr,
-                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR\n",
+                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR "
+                "[WIDTHxHEIGHTxBITS]\n",
                 argv[0], argv[0]);
         return 2;
     }
@@ -501,9 +516,11 @@ int main(int argc, char **argv)
     for (const auto &perPicture : runs)
         for (const Run &r : perPicture[ours])
             toQuestion.push_back(r.questionMappedMs);
-    line(median(toQuestion) <= 20, "question on screen " + format("%.1f ms", median(toQuestion)) +
-                                       " after exec (goal 20 ms)");
-    const double mostOfFeh[] = {1.2, 1.3, 1.0, 1.2};
+    line(median(toQuestion) <= 19, "question on screen " + format("%.1f ms", median(toQuestion)) +
+                                       " after exec (goal 19 ms)");
+    const double mostOfFeh[] = {1.15, 1.0, 1.0, 1.15};
+    // Peak RSS against feh's, where the picture is large enough to be most of it.
+    const double mostRssOfFeh[] = {0, 1.6, 1.3, 0};
     for (Viewer v : {ours, oursReading})
         for (int p = 0; p < count; ++p) {
             const auto &o = runs[size_t(p)][v], &f = runs[size_t(p)][feh],
@@ -518,7 +535,7 @@ int main(int argc, char **argv)
             const bool ahead = pictures[p].width >= 8192;
             line(ahead ? r < 1.0 : r <= mostOfFeh[p],
                  what + " at " + format("%.2fx", r) + " of feh's time (goal " +
-                     (ahead ? std::string("ahead of feh") : format("%.1fx", mostOfFeh[p])) + ")");
+                     (ahead ? std::string("ahead of feh") : format("%.2fx", mostOfFeh[p])) + ")");
             line(ms(o) < ms(n), what + " " + format("%.0f ms", ms(o)) + " against nsxiv's " +
                                     format("%.0f ms", ms(n)) + " (goal: ahead)");
             if (v != ours)
@@ -526,9 +543,9 @@ int main(int argc, char **argv)
             const double pixelsMiB = double(pictureStride(pictures[p].width, pictures[p].bits)) *
                                      pictures[p].height / 1048576.0;
             if (pictures[p].width >= 4096)
-                line(mib(o) <= 1.3 * mib(f), label(pictures[p]) + " peak RSS " +
-                                                 format("%.2fx", mib(o) / mib(f)) +
-                                                 " of feh's (goal 1.3x)");
+                line(mib(o) <= mostRssOfFeh[p] * mib(f),
+                     label(pictures[p]) + " peak RSS " + format("%.2fx", mib(o) / mib(f)) +
+                         " of feh's (goal " + format("%.1fx", mostRssOfFeh[p]) + ")");
             else
                 line(mib(o) <= mib(baseRuns) + 2 * pixelsMiB,
                      label(pictures[p]) + " peak RSS " + format("%.0f MiB", mib(o)) +

@@ -70,7 +70,7 @@ void drawOnce(Way way)
     case viewerFrame:
         drawImage();
         break;
-    case inlineFrame:
+    case inlineFrame: {
         // drawImage's body (src/viewer/draw.cpp), copied on purpose: timed
         // against the call, it shows what the call itself costs. Keep the two
         // alike.
@@ -79,20 +79,38 @@ void drawOnce(Way way)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
-        glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
+        const int bandRows = std::max(1, 256 * 1024 / int(image.width));
+        int band = 0;
+        for (int row = 0; row < image.height; row += bandRows) {
+            const int rows = std::min(bandRows, image.height - row);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, row);
+            glDrawPixels(image.width, rows, image.format, GL_UNSIGNED_BYTE, image.pixels);
+            glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(rows), nullptr);
+            if (++band % 8 == 0)
+                glFinish();
+            else
+                glFlush();
+        }
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         glFlush();
         glutSwapBuffers();
         break;
+    }
+    // The bare ways draw at the picture's start: the banded ways leave the
+    // raster position above the picture.
     case clearFrame:
         glClear(GL_COLOR_BUFFER_BIT);
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glutSwapBuffers();
         break;
     case bareFrame:
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glutSwapBuffers();
         break;
     case pixelsOnly:
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         break;
     default:

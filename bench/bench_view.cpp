@@ -70,7 +70,52 @@ struct Run {
     std::string stampText;
     int64_t shownNs = 0;
     std::map<std::string, std::vector<double>> stamps;
+    double heldMiB[5] = {};  // by heldKinds, once the picture is shown
 };
+
+// What our viewer holds once the picture is shown, by kind: resident memory
+// of its mappings in /proc/PID/smaps.
+enum HeldKind { heldPixels, heldShm, heldMesaCode, heldOtherCode, heldAnonymous, heldKindCount };
+const char *const heldNames[heldKindCount] = {
+    "our pixels", "XShm image (the colour buffer)", "Mesa and LLVM code and data",
+    "other libraries and the program",
+    "malloc heap and other anonymous (Mesa's textures, JIT, stacks)"};
+
+// Our pixels are the one anonymous mapping of their size (the page-aligned
+// allocation, its header and alignment within a page or two more).
+void readHeld(pid_t pid, double pixelBytes, double *mib)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    int kind = heldAnonymous;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        if (sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 &&
+            line.find(' ') != std::string::npos && line.find(':') > line.find(' ')) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode, name;
+            fields >> range >> perms >> offset >> device >> inode >> name;
+            const double size = double(to - from);
+            if (name.find("SYSV") != std::string::npos)
+                kind = heldShm;
+            else if (name.empty() && size >= pixelBytes && size <= pixelBytes + 65536)
+                kind = heldPixels;
+            else if (name.empty() || name[0] == '[')
+                kind = heldAnonymous;
+            else if (name.find("LLVM") != std::string::npos ||
+                     name.find("/dri/") != std::string::npos ||
+                     name.find("libGL") != std::string::npos ||
+                     name.find("glapi") != std::string::npos ||
+                     name.find("mesa") != std::string::npos ||
+                     name.find("libdrm") != std::string::npos)
+                kind = heldMesaCode;
+            else
+                kind = heldOtherCode;
+        } else if (line.compare(0, 4, "Rss:") == 0) {
+            mib[kind] += strtod(line.c_str() + 4, nullptr) / 1024.0;
+        }
+    }
+}
 
 // code(i) = 167 i + 13 (mod 256), as picture.cpp writes the pixels; its
 // inverse gives back i mod 256 from a byte on the screen.
@@ -246,6 +291,9 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         }
         if (shownIn && showsPicture(display, shownIn, shown)) {
             end = nowNs();
+            if (asks && !profile)
+                readHeld(pid, double(pictureStride(shown.width, shown.bits)) * shown.height,
+                         run->heldMiB);
             break;
         }
         drain();
@@ -483,6 +531,30 @@ int main(int argc, char **argv)
     out << "\nOur viewer with a 64 x 64 picture (the GL program's baseline): "
         << format("%.0f MiB", mib(baseRuns)) << " peak RSS, " << format("%.0f ms", ms(baseRuns))
         << " to the picture.\n\n";
+
+    out << "What our viewer holds the moment the picture is shown, answered at once (MiB resident, "
+           "medians):\n\n| picture";
+    for (const char *name : heldNames)
+        out << " | " << name;
+    out << " | total | peak RSS |\n|---";
+    for (int k = 0; k <= heldKindCount + 1; ++k)
+        out << "|---";
+    out << "|\n";
+    for (int p = 0; p < count; ++p) {
+        const auto &list = runs[size_t(p)][ours];
+        out << "| " << label(pictures[p]);
+        double total = 0;
+        for (int k = 0; k < heldKindCount; ++k) {
+            std::vector<double> v;
+            v.reserve(list.size());
+            for (const Run &r : list)
+                v.push_back(r.heldMiB[k]);
+            total += median(v);
+            out << " | " << format("%.1f", median(v));
+        }
+        out << " | " << format("%.1f", total) << " | " << format("%.1f", mib(list)) << " |\n";
+    }
+    out << "\n";
 
     out << "Where our time goes, ms from exec (medians; the question's waiting time left out):\n\n";
     out << "| picture, answered";

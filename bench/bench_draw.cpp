@@ -281,12 +281,13 @@ FirstFrame runFirstFrame(const std::string &path, int bits, int band, int wait)
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return result;
-    long long ns = -1;
-    long kb = 0;
-    if (sscanf(text.c_str(), "%lld %ld", &ns, &kb) == 2) {
-        result.ns = ns;
-        result.peakKb = kb;
-    }
+    // "ns kb"
+    char *end = nullptr;
+    const long long ns = strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != ' ')
+        return result;
+    result.ns = ns;
+    result.peakKb = strtol(end + 1, nullptr, 10);
     return result;
 }
 

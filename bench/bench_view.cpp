@@ -89,9 +89,12 @@ void readHeld(pid_t pid, double pixelBytes, double *mib)
     std::string line;
     int kind = heldAnonymous;
     while (std::getline(smaps, line)) {
-        unsigned long from = 0, to = 0;
-        if (sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 &&
-            line.find(' ') != std::string::npos && line.find(':') > line.find(' ')) {
+        // A mapping's first line starts with its range, "from-to"; the
+        // lines of its figures with a name and a colon.
+        char *end = nullptr;
+        const unsigned long from = strtoul(line.c_str(), &end, 16);
+        if (end != line.c_str() && *end == '-') {
+            const unsigned long to = strtoul(end + 1, nullptr, 16);
             std::istringstream fields(line);
             std::string range, perms, offset, device, inode, name;
             fields >> range >> perms >> offset >> device >> inode >> name;
@@ -395,8 +398,16 @@ int main(int argc, char **argv)
     if ((argc == 4 || argc == 5) && strcmp(argv[1], "--profile") == 0) {
         profile = argv[2];
         Shown shown = pictures[1];
-        if (argc == 5 && sscanf(argv[4], "%dx%dx%d", &shown.width, &shown.height, &shown.bits) != 3)
-            return 2;
+        if (argc == 5) {
+            // WIDTHxHEIGHTxBITS
+            char *end = nullptr;
+            shown.width = int(strtol(argv[4], &end, 10));
+            shown.height = *end == 'x' ? int(strtol(end + 1, &end, 10)) : 0;
+            shown.bits = *end == 'x' ? int(strtol(end + 1, &end, 10)) : 0;
+            if (*end != '\0' || shown.width < 1 || shown.height < 1 ||
+                (shown.bits != 8 && shown.bits != 24))
+                return 2;
+        }
         Display *display = XOpenDisplay(nullptr);
         if (!display)
             return 1;

@@ -3,8 +3,8 @@
 # with the bench preset (into build-bench/), times loading (on 1, 2, 4 and all CPUs), drawing,
 # and the time to the picture against feh and nsxiv, and writes this run's
 # report, docs/benchmark.md (bench/report.sh), and its plot,
-# docs/bench-throughput.png. Takes about ten minutes and about 1 GiB of disk
-# for the largest picture, and says how long it took.
+# docs/bench-throughput.png. Takes a few minutes and about 1 GiB of disk for
+# the largest picture, and says how long it took.
 # BENCH_VIEW_ROUNDS sets the rounds of the time to the picture (9 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."

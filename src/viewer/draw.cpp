@@ -34,12 +34,11 @@ void centrePicture()
 // glDrawPixels into a texture of its size, allocated and zeroed for the
 // call, and holds it until its rows are drawn: the whole picture at once
 // would be tens of MiB of fresh pages, faulted in before any row is drawn.
-// A band is flushed as soon as it is handed over, so that llvmpipe's threads
-// draw it while the next is prepared, and every few bands the frame waits
-// for them, so that the textures in flight stay few and their memory is
-// reused. bench_draw's band table times the first frame and its peak memory
-// for the band sizes and waits tried; these were the fastest of those that
-// kept the memory near one band's worth.
+// Each band is flushed, so that llvmpipe's threads draw it while the next is
+// prepared, and every eighth waited for, so that few textures are in flight
+// and their memory is reused. These sizes were the fastest first frame among
+// the ways that keep the peak memory within a few MiB of the least, in
+// bench_draw's first-frame table.
 const int bandPixels = 256 * 1024;
 const int bandsInFlight = 8;
 

@@ -60,6 +60,8 @@ machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $syste
 {
   date -u '+%Y-%m-%d %H:%M UTC'
   echo "$machine"
+  # How long the measuring took, from the start of this script.
+  echo "$(($(date +%s) - began)) s"
 } >"$results/run.txt"
 echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)." \
   >"$results/viewers.txt"

@@ -1,7 +1,10 @@
 // Per-frame cost of the viewer's drawImage against a bare glDrawPixels of
-// the same bytes into the same window, on the X server named by DISPLAY.
+// the same bytes into the same window, on the X server named by DISPLAY;
+// then the first frame of a fresh process for each band size the picture
+// can be handed over in.
 //
 //   bench_draw [--smoke] WORKDIR RESULTDIR
+//   bench_draw --first-frame PICTURE BITS BANDPIXELS WAIT   (one such process)
 //
 // Each picture is loaded with our loader into the shared record, shown in a
 // window of its own size, and checked on the screen for both ways of
@@ -13,6 +16,9 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +70,7 @@ void drawOnce(Way way)
     case viewerFrame:
         drawImage();
         break;
-    case inlineFrame:
+    case inlineFrame: {
         // drawImage's body (src/viewer/draw.cpp), copied on purpose: timed
         // against the call, it shows what the call itself costs. Keep the two
         // alike.
@@ -73,20 +79,38 @@ void drawOnce(Way way)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
-        glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
+        const int bandRows = std::max(1, 256 * 1024 / int(image.width));
+        int band = 0;
+        for (int row = 0; row < image.height; row += bandRows) {
+            const int rows = std::min(bandRows, image.height - row);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, row);
+            glDrawPixels(image.width, rows, image.format, GL_UNSIGNED_BYTE, image.pixels);
+            glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(rows), nullptr);
+            if (++band % 8 == 0)
+                glFinish();
+            else
+                glFlush();
+        }
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         glFlush();
         glutSwapBuffers();
         break;
+    }
+    // The bare ways draw at the picture's start: the banded ways leave the
+    // raster position above the picture.
     case clearFrame:
         glClear(GL_COLOR_BUFFER_BIT);
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glutSwapBuffers();
         break;
     case bareFrame:
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         glutSwapBuffers();
         break;
     case pixelsOnly:
+        glRasterPos2i(viewer.rasterX, viewer.rasterY);
         glDrawPixels(image.width, image.height, image.format, GL_UNSIGNED_BYTE, image.pixels);
         break;
     default:
@@ -141,11 +165,217 @@ std::string milliseconds(int64_t ns)
     return text;
 }
 
+// The first frame of a process, as the viewer draws its picture once the
+// window is fitted: the colour buffer and Mesa's textures are new. The
+// picture is handed over in bands of bandPixels pixels (0: in one call, as
+// before bands), each at the raster position the last one moved on, as
+// drawImage does, and after each band: nothing (wait 0), a glFlush (1), a
+// glFinish (-1), or a glFlush with a glFinish every wait bands (more than
+// 1). A band size of -1 is drawImage itself.
+int firstFrameBand = 0;
+int firstFrameWait = 0;
+int64_t firstFrameNs = -1;
+
+void drawInBands(int bandPixels, int wait)
+{
+    const int bandRows =
+        bandPixels <= 0 ? image.height : std::max(1, bandPixels / std::max(1, int(image.width)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
+    glRasterPos2i(viewer.rasterX, viewer.rasterY);
+    int band = 0;
+    for (int row = 0; row < image.height; row += bandRows) {
+        const int rows = std::min(bandRows, image.height - row);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, row);
+        glDrawPixels(image.width, rows, image.format, GL_UNSIGNED_BYTE, image.pixels);
+        glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(rows), nullptr);
+        ++band;
+        if (wait < 0 || (wait > 1 && band % wait == 0))
+            glFinish();
+        else if (wait > 0)
+            glFlush();
+    }
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
+void onFirstFrame()
+{
+    if (firstFrameNs >= 0)
+        return;
+    // One pixel first, so that llvmpipe has compiled its shaders, as the
+    // viewer's frame before the fit has: that cost is the same for any band.
+    glRasterPos2i(0, 0);
+    glDrawPixels(1, 1, image.format, GL_UNSIGNED_BYTE, image.pixels);
+    glFinish();
+    const int64_t start = nowNs();
+    if (firstFrameBand < 0) {
+        drawImage();
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawInBands(firstFrameBand, firstFrameWait);
+        glFlush();
+        glutSwapBuffers();
+    }
+    glFinish();
+    // Until the X server has taken the frame.
+    XSync(glXGetCurrentDisplay(), False);
+    firstFrameNs = nowNs() - start;
+}
+
+// The child: loads PICTURE, opens its window and prints the first frame's
+// time in ns and its peak RSS in KiB.
+int firstFrame(char **argv)
+{
+    const char *path = argv[2];
+    firstFrameBand = int(strtol(argv[4], nullptr, 10));
+    firstFrameWait = int(strtol(argv[5], nullptr, 10));
+    if (loadBitmap(path, &image) != LOAD_OK)
+        return 1;
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
+    glutInitWindowSize(image.width, image.height);
+    glutInitWindowPosition(0, 0);
+    glutCreateWindow("Ravelinth first frame");
+    glClearColor(0, 0, 0, 0);
+    glutReshapeFunc(reshapeView);
+    glutDisplayFunc(onFirstFrame);
+    const int64_t giveUp = nowNs() + int64_t(20) * 1000000000;
+    while (firstFrameNs < 0 && nowNs() < giveUp)
+        glutMainLoopEvent();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    printf("%lld %ld\n", static_cast<long long>(firstFrameNs), usage.ru_maxrss);
+    return firstFrameNs < 0 ? 1 : 0;
+}
+
+// One child's first frame: its time in ns (-1 on failure) and peak RSS.
+struct FirstFrame {
+    int64_t ns = -1;
+    long peakKb = 0;
+};
+
+FirstFrame runFirstFrame(const std::string &path, int bits, int band, int wait)
+{
+    FirstFrame result;
+    int out[2];
+    if (pipe(out) != 0)
+        return result;
+    const std::string self = programDir() + "/bench_draw";
+    const std::string bitsText = std::to_string(bits), bandText = std::to_string(band),
+                      waitText = std::to_string(wait);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        execl(self.c_str(), self.c_str(), "--first-frame", path.c_str(), bitsText.c_str(),
+              bandText.c_str(), waitText.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return result;
+    // "ns kb"
+    char *end = nullptr;
+    const long long ns = strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != ' ')
+        return result;
+    result.ns = ns;
+    result.peakKb = strtol(end + 1, nullptr, 10);
+    return result;
+}
+
+// The ways tried: pixels per glDrawPixels call (0 the whole picture in one
+// call, -1 drawImage as it is) and the wait after each band (as above).
+struct BandWay {
+    int pixels, wait;
+};
+const BandWay bandWays[] = {{0, 0},          {1024 * 1024, 0}, {256 * 1024, 0},
+                            {256 * 1024, 1}, {256 * 1024, -1}, {1024 * 1024, 2},
+                            {256 * 1024, 8}, {64 * 1024, 32},  {-1, 0}};
+const DrawCase bandCases[] = {{1920, 1080, 24}, {4096, 4096, 24}};
+const int bandRounds = 5;
+
+// The band table: the first frame's median time and peak RSS per band size.
+std::string bandTable(const std::string &work)
+{
+    const int sizeCount = int(sizeof bandWays / sizeof bandWays[0]);
+    std::ostringstream table;
+    table << "First frame of a fresh process, from glClear to the swap taken by the X server"
+             " (llvmpipe's shaders compiled before), by the pixels handed to each glDrawPixels;"
+             " medians of "
+          << bandRounds
+          << " alternating runs, peak RSS in brackets; after each band nothing, a glFlush,"
+             " a glFinish, or a glFlush and a glFinish every N bands:\n\n| picture";
+    for (const BandWay &way : bandWays) {
+        if (way.pixels < 0)
+            table << " | drawImage";
+        else if (way.pixels == 0)
+            table << " | one call";
+        else
+            table << " | " << way.pixels / 1024 << " Ki pixels, "
+                  << (way.wait == 0    ? "nothing"
+                      : way.wait == 1  ? "glFlush"
+                      : way.wait == -1 ? "glFinish"
+                                       : "glFinish every " + std::to_string(way.wait));
+    }
+    table << " |\n|---";
+    for (int i = 0; i < sizeCount; ++i)
+        table << "|---";
+    table << "|\n";
+    for (const DrawCase &p : bandCases) {
+        const std::string path = work + "/first-" + std::to_string(p.bits) + "-" +
+                                 std::to_string(p.width) + "x" + std::to_string(p.height) + ".bmp";
+        if (!writeBenchPicture(path, p.width, p.height, p.bits))
+            return "cannot write " + path + "\n";
+        std::vector<int64_t> ns[sizeof bandWays / sizeof bandWays[0]];
+        std::vector<long> kb[sizeof bandWays / sizeof bandWays[0]];
+        fprintf(stderr, "first frame, %d-bit %d x %d:", p.bits, p.width, p.height);
+        for (int r = 0; r < bandRounds; ++r)
+            for (int k = 0; k < sizeCount; ++k) {
+                const int i = (k + r) % sizeCount;
+                const FirstFrame f =
+                    runFirstFrame(path, p.bits, bandWays[i].pixels, bandWays[i].wait);
+                if (f.ns >= 0) {
+                    ns[i].push_back(f.ns);
+                    kb[i].push_back(f.peakKb);
+                }
+            }
+        remove(path.c_str());
+        fprintf(stderr, " %d runs each\n", bandRounds);
+        table << "| " << p.bits << "-bit " << p.width << " x " << p.height;
+        for (int i = 0; i < sizeCount; ++i) {
+            if (ns[i].empty()) {
+                table << " | failed";
+                continue;
+            }
+            char cell[64];
+            const int band = bandWays[i].pixels;
+            const int rows = band <= 0 ? p.height : std::max(1, band / p.width);
+            snprintf(cell, sizeof cell, "%s (%.0f MiB)", milliseconds(median(ns[i])).c_str(),
+                     double(median(kb[i])) / 1024.0);
+            table << " | " << cell;
+            if (band > 0)
+                table << ", " << rows << " rows";
+        }
+        table << " |\n";
+    }
+    return table.str();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
+    if (argc == 6 && strcmp(argv[1], "--first-frame") == 0)
+        return firstFrame(argv);
     BenchArguments args;
     if (!parseBenchArguments(argc, argv, &args))
         return 2;
@@ -245,7 +475,7 @@ int main(int argc, char **argv)
     std::string text = "Medians of per-frame times, each frame ended by glFinish; " + renderer +
                        ".\n\n" + table.str();
     if (!smoke)
-        text += "\n" + std::string(goal);
+        text += "\n" + std::string(goal) + "\n" + bandTable(work);
     printf("%s", text.c_str());
     std::ofstream(results + "/draw.md") << text;
     return allRight ? 0 : 1;

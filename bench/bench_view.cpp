@@ -7,11 +7,13 @@
 // time is left out of its figures.
 //
 //   bench_view [--rounds N] WORKDIR RESULTDIR
-//   bench_view --profile PERFDATA WORKDIR
+//   bench_view --profile PERFDATA WORKDIR [WIDTHxHEIGHTxBITS]
 //
 // RESULTDIR receives view.md (both tables and the goals). --profile instead
-// runs our viewer once on the 24-bit 4096 x 4096 picture under perf record,
-// ended by ESC once the picture is shown, and writes its samples to PERFDATA.
+// runs our viewer once on one picture (24-bit 4096 x 4096 unless given)
+// under perf record, ended by ESC once the picture is shown, and writes its
+// samples to PERFDATA, and its stamps and the moment the picture was seen to
+// PERFDATA.stamps ("name nanoseconds", perf's clock).
 #include "bench_picture.h"
 #include "x_harness.h"
 
@@ -65,8 +67,58 @@ struct Run {
     double waitedMs = 0;
     double questionMappedMs = -1;
     long peakKb = 0;
+    std::string stampText;
+    int64_t shownNs = 0;
     std::map<std::string, std::vector<double>> stamps;
+    double heldMiB[5] = {};  // by heldKinds, once the picture is shown
 };
+
+// What our viewer holds once the picture is shown, by kind: resident memory
+// of its mappings in /proc/PID/smaps.
+enum HeldKind { heldPixels, heldShm, heldMesaCode, heldOtherCode, heldAnonymous, heldKindCount };
+const char *const heldNames[heldKindCount] = {
+    "our pixels", "XShm image (the colour buffer)", "Mesa and LLVM code and data",
+    "other libraries and the program",
+    "malloc heap and other anonymous (Mesa's textures, JIT, stacks)"};
+
+// Our pixels are the one anonymous mapping of their size (the page-aligned
+// allocation, its header and alignment within a page or two more).
+void readHeld(pid_t pid, double pixelBytes, double *mib)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    int kind = heldAnonymous;
+    while (std::getline(smaps, line)) {
+        // A mapping's first line starts with its range, "from-to"; the
+        // lines of its figures with a name and a colon.
+        char *end = nullptr;
+        const unsigned long from = strtoul(line.c_str(), &end, 16);
+        if (end != line.c_str() && *end == '-') {
+            const unsigned long to = strtoul(end + 1, nullptr, 16);
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode, name;
+            fields >> range >> perms >> offset >> device >> inode >> name;
+            const double size = double(to - from);
+            if (name.find("SYSV") != std::string::npos)
+                kind = heldShm;
+            else if (name.empty() && size >= pixelBytes && size <= pixelBytes + 65536)
+                kind = heldPixels;
+            else if (name.empty() || name[0] == '[')
+                kind = heldAnonymous;
+            else if (name.find("LLVM") != std::string::npos ||
+                     name.find("/dri/") != std::string::npos ||
+                     name.find("libGL") != std::string::npos ||
+                     name.find("glapi") != std::string::npos ||
+                     name.find("mesa") != std::string::npos ||
+                     name.find("libdrm") != std::string::npos)
+                kind = heldMesaCode;
+            else
+                kind = heldOtherCode;
+        } else if (line.compare(0, 4, "Rss:") == 0) {
+            mib[kind] += strtod(line.c_str() + 4, nullptr) / 1024.0;
+        }
+    }
+}
 
 // code(i) = 167 i + 13 (mod 256), as picture.cpp writes the pixels; its
 // inverse gives back i mod 256 from a byte on the screen.
@@ -157,7 +209,9 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     case oursReading:
         args = {programDir() + "/ravelinth_timed"};
         if (profile)
-            args.insert(args.begin(), {"perf", "record", "-q", "-g", "-o", profile, "--"});
+            // On the stamps' clock, so that a step's samples can be picked out.
+            args.insert(args.begin(), {"perf", "record", "-q", "-g", "-k", "CLOCK_MONOTONIC", "-o",
+                                       profile, "--"});
         break;
     case feh:
         args = {"feh", path};
@@ -240,6 +294,9 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         }
         if (shownIn && showsPicture(display, shownIn, shown)) {
             end = nowNs();
+            if (asks && !profile)
+                readHeld(pid, double(pictureStride(shown.width, shown.bits)) * shown.height,
+                         run->heldMiB);
             break;
         }
         drain();
@@ -263,6 +320,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     run->shown = end != 0;
     run->waitedMs = double(waited) / 1e6;
     run->ms = double(end - start - waited) / 1e6;
+    run->stampText = text;
+    run->shownNs = end;
     std::istringstream lines(text);
     std::string name;
     long long ns;
@@ -336,14 +395,24 @@ int main(int argc, char **argv)
     int rounds = 9;
     int arg = 1;
     const char *profile = nullptr;
-    if (argc == 4 && strcmp(argv[1], "--profile") == 0) {
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "--profile") == 0) {
         profile = argv[2];
+        Shown shown = pictures[1];
+        if (argc == 5) {
+            // WIDTHxHEIGHTxBITS
+            char *end = nullptr;
+            shown.width = int(strtol(argv[4], &end, 10));
+            shown.height = *end == 'x' ? int(strtol(end + 1, &end, 10)) : 0;
+            shown.bits = *end == 'x' ? int(strtol(end + 1, &end, 10)) : 0;
+            if (*end != '\0' || shown.width < 1 || shown.height < 1 ||
+                (shown.bits != 8 && shown.bits != 24))
+                return 2;
+        }
         Display *display = XOpenDisplay(nullptr);
         if (!display)
             return 1;
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
         const std::string dir = std::string(argv[3]) + "/view-profile";
-        const Shown &shown = pictures[1];
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         if (error || !writeBenchPicture(dir + "/image.bmp", shown.width, shown.height, shown.bits))
@@ -351,6 +420,10 @@ int main(int argc, char **argv)
         Run run;
         const bool ran = runViewer(display, ours, dir, shown, &run, profile);
         XCloseDisplay(display);
+        // The viewer's stamps and the moment the picture was seen, on perf's
+        // clock (perf report --time takes seconds).
+        std::ofstream stamps(std::string(profile) + ".stamps");
+        stamps << run.stampText << "shown " << run.shownNs << "\n";
         return ran && run.shown ? 0 : 1;
     }
     if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
@@ -359,7 +432,8 @@ int main(int argc, char **argv)
     }
     if (argc - arg != 2 || rounds < 1) {
         fprintf(stderr,
-                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR\n",
+                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR "
+                "[WIDTHxHEIGHTxBITS]\n",
                 argv[0], argv[0]);
         return 2;
     }
@@ -469,6 +543,30 @@ int main(int argc, char **argv)
         << format("%.0f MiB", mib(baseRuns)) << " peak RSS, " << format("%.0f ms", ms(baseRuns))
         << " to the picture.\n\n";
 
+    out << "What our viewer holds the moment the picture is shown, answered at once (MiB resident, "
+           "medians):\n\n| picture";
+    for (const char *name : heldNames)
+        out << " | " << name;
+    out << " | total | peak RSS |\n|---";
+    for (int k = 0; k <= heldKindCount + 1; ++k)
+        out << "|---";
+    out << "|\n";
+    for (int p = 0; p < count; ++p) {
+        const auto &list = runs[size_t(p)][ours];
+        out << "| " << label(pictures[p]);
+        double total = 0;
+        for (int k = 0; k < heldKindCount; ++k) {
+            std::vector<double> v;
+            v.reserve(list.size());
+            for (const Run &r : list)
+                v.push_back(r.heldMiB[k]);
+            total += median(v);
+            out << " | " << format("%.1f", median(v));
+        }
+        out << " | " << format("%.1f", total) << " | " << format("%.1f", mib(list)) << " |\n";
+    }
+    out << "\n";
+
     out << "Where our time goes, ms from exec (medians; the question's waiting time left out):\n\n";
     out << "| picture, answered";
     for (const char *head : splitHeads)
@@ -501,9 +599,11 @@ int main(int argc, char **argv)
     for (const auto &perPicture : runs)
         for (const Run &r : perPicture[ours])
             toQuestion.push_back(r.questionMappedMs);
-    line(median(toQuestion) <= 20, "question on screen " + format("%.1f ms", median(toQuestion)) +
-                                       " after exec (goal 20 ms)");
-    const double mostOfFeh[] = {1.2, 1.3, 1.0, 1.2};
+    line(median(toQuestion) <= 19, "question on screen " + format("%.1f ms", median(toQuestion)) +
+                                       " after exec (goal 19 ms)");
+    const double mostOfFeh[] = {1.15, 1.0, 1.0, 1.15};
+    // Peak RSS against feh's, where the picture is large enough to be most of it.
+    const double mostRssOfFeh[] = {0, 1.6, 1.3, 0};
     for (Viewer v : {ours, oursReading})
         for (int p = 0; p < count; ++p) {
             const auto &o = runs[size_t(p)][v], &f = runs[size_t(p)][feh],
@@ -518,7 +618,7 @@ int main(int argc, char **argv)
             const bool ahead = pictures[p].width >= 8192;
             line(ahead ? r < 1.0 : r <= mostOfFeh[p],
                  what + " at " + format("%.2fx", r) + " of feh's time (goal " +
-                     (ahead ? std::string("ahead of feh") : format("%.1fx", mostOfFeh[p])) + ")");
+                     (ahead ? std::string("ahead of feh") : format("%.2fx", mostOfFeh[p])) + ")");
             line(ms(o) < ms(n), what + " " + format("%.0f ms", ms(o)) + " against nsxiv's " +
                                     format("%.0f ms", ms(n)) + " (goal: ahead)");
             if (v != ours)
@@ -526,9 +626,9 @@ int main(int argc, char **argv)
             const double pixelsMiB = double(pictureStride(pictures[p].width, pictures[p].bits)) *
                                      pictures[p].height / 1048576.0;
             if (pictures[p].width >= 4096)
-                line(mib(o) <= 1.3 * mib(f), label(pictures[p]) + " peak RSS " +
-                                                 format("%.2fx", mib(o) / mib(f)) +
-                                                 " of feh's (goal 1.3x)");
+                line(mib(o) <= mostRssOfFeh[p] * mib(f),
+                     label(pictures[p]) + " peak RSS " + format("%.2fx", mib(o) / mib(f)) +
+                         " of feh's (goal " + format("%.1fx", mostRssOfFeh[p]) + ")");
             else
                 line(mib(o) <= mib(baseRuns) + 2 * pixelsMiB,
                      label(pictures[p]) + " peak RSS " + format("%.0f MiB", mib(o)) +

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the benchmark's whole document from the result files of one run in
-# RESULTDIR: run.txt (the date, then the machine), loads.md, draw.md and,
+# RESULTDIR: run.txt (the date, the machine and, where given, how long the
+# run took), loads.md, draw.md and,
 # where the run had them, viewers.txt with view.md, and profile.txt; then the
 # analysis of bench/analysis.md, whose first line names the run it was
 # written for, marked as about an earlier run when it is.
@@ -11,6 +12,7 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 date=$(sed -n 1p "$results/run.txt")
 machine=$(sed -n 2p "$results/run.txt")
+took=$(sed -n 3p "$results/run.txt")
 analysis=$here/analysis.md
 analysed=$(sed -n '1s/^Run: //p' "$analysis")
 {
@@ -19,7 +21,7 @@ analysed=$(sed -n '1s/^Run: //p' "$analysis")
   echo "Written by \`bench/run.sh\`, which replaces this file on every run; what it measures and"
   echo "how is in the README's Benchmark section."
   echo
-  echo "Last run: $date on $machine."
+  echo "Last run: $date on $machine.${took:+ The run took $took.}"
   echo
   echo "![Load throughput against picture size](bench-throughput.png)"
   echo

@@ -3,10 +3,13 @@
 # with the bench preset (into build-bench/), times loading (on 1, 2, 4 and all CPUs), drawing,
 # and the time to the picture against feh and nsxiv, and writes this run's
 # report, docs/benchmark.md (bench/report.sh), and its plot,
-# docs/bench-throughput.png. Takes about ten minutes and about 1 GiB of disk
-# for the largest picture.
+# docs/bench-throughput.png. Takes a few minutes and about 1 GiB of disk for
+# the largest picture, and says how long it took.
+# BENCH_VIEW_ROUNDS sets the rounds of the time to the picture (9 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+began=$(date +%s)
+viewRounds=${BENCH_VIEW_ROUNDS:-9}
 scripts/setup.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)"
@@ -21,10 +24,11 @@ echo "== Loading (medians of 7, 5 at 16384 x 16384; ratios to the floor of this 
 "$bin/bench_loads" "$work" "$results"
 echo
 echo "== Drawing under Xvfb"
-scripts/with-xvfb.sh 3840x2160x24 "$bin/bench_draw" "$work" "$results"
+# As large as the view's screen: the first-frame table draws 4096 x 4096.
+scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_draw" "$work" "$results"
 echo
 echo "== Time to the picture and peak RSS against feh and nsxiv under Xvfb"
-scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" "$work" "$results"
+scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --rounds "$viewRounds" "$work" "$results"
 echo
 # One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
 profile=$results/profile.txt
@@ -56,6 +60,8 @@ machine="$cpu, $(nproc) CPUs${hypervisor:+ ($hypervisor guest)}, $memory; $syste
 {
   date -u '+%Y-%m-%d %H:%M UTC'
   echo "$machine"
+  # How long the measuring took, from the start of this script.
+  echo "$(($(date +%s) - began)) s"
 } >"$results/run.txt"
 echo "feh $(dpkg-query -W -f='${Version}' feh), nsxiv $(dpkg-query -W -f='${Version}' nsxiv)." \
   >"$results/viewers.txt"
@@ -66,3 +72,4 @@ gnuplot -e "data='$results/loads.dat'; out='docs/bench-throughput.png'; machine=
 bench/report.sh "$results" docs/benchmark.md
 echo "Machine: $machine"
 echo "Report: docs/benchmark.md; plot: docs/bench-throughput.png"
+echo "The run took $(($(date +%s) - began)) s."

@@ -31,6 +31,40 @@ void centrePicture()
     viewer.rasterY = start.y;
 }
 
+// The picture is handed over in bands of rows. llvmpipe turns each
+// glDrawPixels into a texture of its size, allocated and zeroed for the
+// call, and holds it until its rows are drawn: the whole picture at once
+// would be tens of MiB of fresh pages, faulted in before any row is drawn.
+// Each band is flushed, so that llvmpipe's threads draw it while the next is
+// prepared, and every eighth waited for, so that few textures are in flight
+// and their memory is reused. These sizes were the fastest first frame among
+// the ways that keep the peak memory within a few MiB of the least, in
+// bench_draw's first-frame table.
+const int bandPixels = 256 * 1024;
+const int bandsInFlight = 8;
+
+// The rows from the bottom of the picture, drawnWidth wide, each band at the
+// current raster position, which glBitmap's move (in whole window pixels,
+// with no bitmap to draw) then lifts by the band's rows: a glRasterPos per
+// band would go through the projection, whose unit is not quite a pixel, and
+// could land a band one row off.
+void drawBands(int drawnWidth, int drawnHeight)
+{
+    const int bandRows = std::max(1, bandPixels / std::max(1, drawnWidth));
+    int band = 0;
+    for (int row = 0; row < drawnHeight; row += bandRows) {
+        const int rows = std::min(bandRows, drawnHeight - row);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, row);
+        glDrawPixels(drawnWidth, rows, image.format, GL_UNSIGNED_BYTE, image.pixels);
+        glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(rows), nullptr);
+        if (++band % bandsInFlight == 0)
+            glFinish();
+        else
+            glFlush();
+    }
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
 }  // namespace
 
 void reshapeView(int w, int h)
@@ -84,9 +118,11 @@ void drawImage()
         drawnHeight = std::min(drawnHeight, viewer.surfaceHeight);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
-    // After a failed load format is 0: GL refuses the call and the surface
-    // stays black, which is what a failed load shows.
-    glDrawPixels(drawnWidth, drawnHeight, image.format, GL_UNSIGNED_BYTE, image.pixels);
+    // After a failed load there are no pixels (and the format is 0, which GL
+    // would refuse): nothing is drawn and the surface stays black, which is
+    // what a failed load shows.
+    if (image.pixels)
+        drawBands(drawnWidth, drawnHeight);
     // Flushed before the swap so that drivers which swap without flushing
     // still show the whole frame.
     glFlush();

@@ -2,25 +2,9 @@
 // notice's texts arrive as UTF-8 and are shown as UTF-16, so that any file
 // name is shown whole; the question's are fixed ASCII.
 #include "question_box.h"
+#include "wide_text_win32.h"
 
 #include <windows.h>
-
-#include <string>
-
-namespace {
-
-std::wstring widen(const char *utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (n <= 0)
-        return std::wstring();
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
-    wide.resize(size_t(n - 1));
-    return wide;
-}
-
-}  // namespace
 
 bool askYesNo(const char *, const char *caption, const char *text)
 {

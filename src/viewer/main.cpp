@@ -16,7 +16,8 @@ BitmapImage image;
 namespace {
 
 // The load's own record, written only by the load's thread until it has
-// finished; the main thread then takes it as the shared image.
+// finished; the main thread then takes it as the record the drawing reads
+// (image).
 BitmapImage loaded;
 int loadResult;
 int loadTask;

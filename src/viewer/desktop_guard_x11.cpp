@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -124,7 +125,28 @@ int keepOnly(int fd)
     return fd;
 }
 
-[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer)
+// Signals sent while the guardian was still in the viewer's process group
+// (held back since the fork) were the viewer's: dropped, as an ignored
+// signal is.
+void dropPendingSignals()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (int s = 1; s < NSIG; ++s) {
+        if (s == SIGKILL || s == SIGSTOP || sigismember(&pending, s) != 1)
+            continue;
+        struct sigaction ignore = {};
+        struct sigaction old = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        if (sigaction(s, &ignore, &old) == 0)
+            sigaction(s, &old, nullptr);
+    }
+}
+
+[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer,
+                              const sigset_t &viewerMask)
 {
     // A session of its own: Ctrl+C, a hang-up of the terminal or a signal
     // to the viewer's process group must not end the guardian first. And
@@ -136,6 +158,8 @@ int keepOnly(int fd)
     signal(SIGINT, SIG_IGN);
     signal(SIGTERM, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
+    dropPendingSignals();
+    sigprocmask(SIG_SETMASK, &viewerMask, nullptr);
     fd = keepOnly(fd);
     if (fd >= 0) {
         // Asleep until the viewer's end closes the pipe's other end.
@@ -163,14 +187,22 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
         XCloseDisplay(display);
         return false;
     }
+    // Until it has its own session, a signal to the viewer's process group
+    // (Ctrl+C, a test's or a shell's kill of the job) reaches the guardian
+    // too and would end it with the viewer, before it could help: the
+    // guardian starts with every signal held back.
+    sigset_t all, viewerMask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &viewerMask);
     const pid_t viewer = getpid();
     const pid_t guardian = fork();
     if (guardian == 0) {
         // The viewer's connection is the viewer's: the guardian only closes
         // its descriptor.
         close(fds[1]);
-        runGuardian(fds[0], displayName, viewer);
+        runGuardian(fds[0], displayName, viewer, viewerMask);
     }
+    pthread_sigmask(SIG_SETMASK, &viewerMask, nullptr);
     close(fds[0]);
     if (guardian < 0) {
         close(fds[1]);

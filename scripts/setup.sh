@@ -5,10 +5,11 @@ set -euo pipefail
 
 # librsvg2-bin's rsvg-convert renders the icon's PNGs and libpng-dev reads them back into the
 # program; Xft (with fontconfig finding a font such as DejaVu, and the fallback for characters
-# it lacks) draws the question's text, RandR and Xinerama tell the monitors apart.
+# it lacks) draws the question's text, RandR and Xinerama tell the monitors apart; X-Resource
+# tells the full-screen guardian when the server is done with the ended viewer.
 build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-  libxrandr-dev libxinerama-dev)
+  libxrandr-dev libxinerama-dev libxres-dev)
 # dpkg-buildpackage (dpkg-dev) and debhelper build the Debian package from a git clone; the
 # rest of what it needs is debian/control's, which scripts/package.sh installs with build-dep.
 package_packages=(dpkg-dev debhelper git)

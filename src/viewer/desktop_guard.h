@@ -10,7 +10,7 @@
 // On X11 the desktop's mode and focus are recorded here (desktop_mode_x11.h),
 // and a guardian process forked here puts the mode back, and a focus left at
 // None, once the viewer has ended, whichever way (ESC, any signal, a crash,
-// SIGKILL); only SIGKILL
+// SIGKILL), and the X server is done with what the viewer sent; only SIGKILL
 // of the guardian itself is not covered. The load may still be running on
 // its thread then: the guardian holds no lock that thread takes (it never
 // touches the loader's stream, and glibc's malloc is reset for the child of

@@ -9,24 +9,88 @@
 #include "desktop_guard.h"
 
 #include "desktop_mode_x11.h"
+#include "x_errors.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace {
 
+// How long the guardian waits for the server to be done with the viewer's
+// connections, and the pause between its looks.
+const long viewerGoneWaitMs = 2000;
+const long viewerGonePauseNs = 10L * 1000 * 1000;
+
+long msSince(const timespec &start)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// X-Resource 1.2, which tells each client's process.
+bool serverNamesClientProcesses(Display *display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XResQueryExtension(display, &event, &error) &&
+           XResQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
+}
+
+// Whether the server still has a client of the process; false where it
+// cannot say.
+bool serverHasClientOf(Display *display, pid_t process)
+{
+    XResClientIdSpec every = {None, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue *ids = nullptr;
+    if (XResQueryClientIds(display, 1, &every, &count, &ids) != Success)
+        return false;
+    bool found = false;
+    for (long i = 0; i < count && !found; ++i)
+        found = XResGetClientPid(&ids[i]) == process;
+    XResClientIdsDestroy(count, ids);
+    return found;
+}
+
+// The viewer's end wakes the guardian at once, but a server short of
+// processor time may not have come yet to what the viewer sent last (GLUT's
+// mode switch among it), and would carry that out after the guardian found
+// the desktop's mode shown. Once the server lists no client of the viewer's
+// process, none of the viewer's requests is left to run. A server without
+// X-Resource 1.2, or connections whose process it does not know (over TCP,
+// from another PID namespace), leave the guardian to go on at once, as the
+// viewer's end alone would.
+void waitUntilServerDoneWith(Display *display, pid_t viewer)
+{
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    if (serverNamesClientProcesses(display))
+        while (serverHasClientOf(display, viewer) && msSince(start) < viewerGoneWaitMs) {
+            const timespec pause = {0, viewerGonePauseNs};
+            nanosleep(&pause, nullptr);
+        }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}
+
 // On a connection of the guardian's own, opened only now that the viewer
-// has ended: the desktop's mode back if the screen shows another one, and a
-// focus that the game mode's end left at None given back.
-void restoreDesktop(const char *displayName)
+// has ended, once the server is done with the viewer: the desktop's mode
+// back if the screen shows another one, and a focus that the game mode's
+// end left at None given back.
+void restoreDesktop(const char *displayName, pid_t viewer)
 {
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return;
+    waitUntilServerDoneWith(display, viewer);
     putDesktopModeBack(display);
     giveFocusBack(display, true);
     withdrawDesktopMode(display, getpid());
@@ -61,7 +125,28 @@ int keepOnly(int fd)
     return fd;
 }
 
-[[noreturn]] void runGuardian(int fd, const char *displayName)
+// Signals sent while the guardian was still in the viewer's process group
+// (held back since the fork) were the viewer's: dropped, as an ignored
+// signal is.
+void dropPendingSignals()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (int s = 1; s < NSIG; ++s) {
+        if (s == SIGKILL || s == SIGSTOP || sigismember(&pending, s) != 1)
+            continue;
+        struct sigaction ignore = {};
+        struct sigaction old = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        if (sigaction(s, &ignore, &old) == 0)
+            sigaction(s, &old, nullptr);
+    }
+}
+
+[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer,
+                              const sigset_t &viewerMask)
 {
     // A session of its own: Ctrl+C, a hang-up of the terminal or a signal
     // to the viewer's process group must not end the guardian first. And
@@ -73,6 +158,8 @@ int keepOnly(int fd)
     signal(SIGINT, SIG_IGN);
     signal(SIGTERM, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
+    dropPendingSignals();
+    sigprocmask(SIG_SETMASK, &viewerMask, nullptr);
     fd = keepOnly(fd);
     if (fd >= 0) {
         // Asleep until the viewer's end closes the pipe's other end.
@@ -81,7 +168,7 @@ int keepOnly(int fd)
         do
             n = read(fd, &byte, 1);
         while (n > 0 || (n < 0 && errno == EINTR));
-        restoreDesktop(displayName);
+        restoreDesktop(displayName, viewer);
     }
     _exit(0);
 }
@@ -100,13 +187,22 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
         XCloseDisplay(display);
         return false;
     }
+    // Until it has its own session, a signal to the viewer's process group
+    // (Ctrl+C, a test's or a shell's kill of the job) reaches the guardian
+    // too and would end it with the viewer, before it could help: the
+    // guardian starts with every signal held back.
+    sigset_t all, viewerMask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &viewerMask);
+    const pid_t viewer = getpid();
     const pid_t guardian = fork();
     if (guardian == 0) {
         // The viewer's connection is the viewer's: the guardian only closes
         // its descriptor.
         close(fds[1]);
-        runGuardian(fds[0], displayName);
+        runGuardian(fds[0], displayName, viewer, viewerMask);
     }
+    pthread_sigmask(SIG_SETMASK, &viewerMask, nullptr);
     close(fds[0]);
     if (guardian < 0) {
         close(fds[1]);

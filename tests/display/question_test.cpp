@@ -373,6 +373,10 @@ protected:
         ASSERT_TRUE(startXvfb(&server, dir, "1024x768x24")) << server.log;
         display = XOpenDisplay(server.name.c_str());
         ASSERT_NE(display, nullptr);
+        // A window of the viewer's may go between this test's listing of
+        // the windows and its look at one, which Xlib's default handler
+        // would make the end of the test's process.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     }
 
     void TearDown() override

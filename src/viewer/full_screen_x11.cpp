@@ -13,6 +13,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
 #include <X11/keysym.h>
+#include <pthread.h>
 
 #include <cstring>
 #include <ctime>
@@ -135,15 +136,33 @@ bool escapeQueued()
     return escape;
 }
 
+// The connection is opened beside the question's own first requests, which
+// would otherwise wait for it (bench_view's "question on screen" measures
+// it), and is ready by the time anyone can answer.
+pthread_t opener;
+bool opening;
+
+void *openConnection(void *displayName)
+{
+    connection = XOpenDisplay(static_cast<const char *>(displayName));
+    return nullptr;
+}
+
 }  // namespace
 
 void prepareFullScreen(const char *displayName)
 {
-    connection = XOpenDisplay(displayName);
+    void *name = const_cast<char *>(displayName);
+    opening = pthread_create(&opener, nullptr, openConnection, name) == 0;
+    if (!opening)
+        openConnection(name);
 }
 
 void holdKeyboardAfterAnswer(bool yes)
 {
+    if (opening)
+        pthread_join(opener, nullptr);
+    opening = false;
     if (!connection)
         return;
     // Once: a viewer that does not get the turn must not wait here.

@@ -267,21 +267,6 @@ TEST_F(QuestionOnXvfb, ClickNeedsPressAndReleaseOverOneButton)
     quitWithEscape(window, false);
 }
 
-// Sets the density the way a desktop session does: Xft.dpi in the
-// server's resources, through xrdb (-nocpp: without a C preprocessor xrdb
-// would silently do nothing).
-bool setDpi(const XServer &server, const std::string &dir, int dpi)
-{
-    const std::string resources = dir + "/dpi.xresources";
-    const std::string line = "Xft.dpi: " + std::to_string(dpi) + "\n";
-    if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
-        return false;
-    ViewerRun xrdb;
-    if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources}, dir))
-        return false;
-    return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
-}
-
 // The height of the question's line of text: the rows of the box's upper
 // half (above the buttons) holding dark grey pixels, the text's colour or
 // its antialiased edge; the blue question icon is not grey.
@@ -316,7 +301,7 @@ TEST_F(QuestionOnXvfb, ScalesWithTheScreensDensity)
     int width96 = 0, height96 = 0, text96 = 0;
     for (const auto &d : densities) {
         SCOPED_TRACE(std::to_string(d.dpi) + " dpi");
-        ASSERT_TRUE(setDpi(server, dir, d.dpi));
+        ASSERT_TRUE(setServerDpi(server, dir, RAVELINTH_XRDB, d.dpi));
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
@@ -401,7 +386,7 @@ protected:
 TEST_F(QuestionOnSmallScreen, FitsAt288Dpi)
 {
     ASSERT_TRUE(writePicture(dir + "/image.bmp", patternPicture(40, 30, 24)));
-    ASSERT_TRUE(setDpi(server, dir, 288));
+    ASSERT_TRUE(setServerDpi(server, dir, RAVELINTH_XRDB, 288));
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);

@@ -175,17 +175,7 @@ protected:
         NoticeOnXvfb::TearDown();
     }
 
-    bool setDpi(int dpi)
-    {
-        const std::string resources = dir + "/dpi.xresources";
-        const std::string line = "Xft.dpi: " + std::to_string(dpi) + "\n";
-        if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
-            return false;
-        ViewerRun xrdb;
-        if (!startProgram(&xrdb, server, dir, {RAVELINTH_XRDB, "-nocpp", "-merge", resources}, dir))
-            return false;
-        return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
-    }
+    bool setDpi(int dpi) { return setServerDpi(server, dir, RAVELINTH_XRDB, dpi); }
 };
 
 // Where the box's text lies: the rows and the rightmost column of its text colour, right of

@@ -556,3 +556,15 @@ void clickAt(Display *display, Window window, int x, int y)
     pressButton(display, true);
     pressButton(display, false);
 }
+
+bool setServerDpi(const XServer &server, const std::string &dir, const char *xrdbPath, int dpi)
+{
+    const std::string resources = dir + "/dpi.xresources";
+    const std::string line = "Xft.dpi: " + std::to_string(dpi) + "\n";
+    if (!writeFile(resources, std::vector<uint8_t>(line.begin(), line.end())))
+        return false;
+    ViewerRun xrdb;
+    if (!startProgram(&xrdb, server, dir, {xrdbPath, "-nocpp", "-merge", resources}, dir))
+        return false;
+    return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
+}

@@ -50,6 +50,11 @@ void killViewer(ViewerRun *run, int signal);
 std::string viewerStdout(const ViewerRun &run);
 std::string viewerStderr(const ViewerRun &run);
 
+// Sets the density the way a desktop session does: Xft.dpi in the server's
+// resources, merged by the xrdb at xrdbPath (-nocpp: without a C
+// preprocessor xrdb would silently do nothing); its file and output in dir.
+bool setServerDpi(const XServer &server, const std::string &dir, const char *xrdbPath, int dpi);
+
 std::string makeTempDir();
 void removeTree(const std::string &dir);
 std::string readWholeFile(const std::string &path);

@@ -31,8 +31,14 @@ protected:
             return 0;
         }
         const Window box = waitForWindow(display, noticeCaption, 15000);
-        if (box == 0)
+        if (box == 0) {
             ADD_FAILURE() << "no window titled \"" << noticeCaption << "\"";
+            return 0;
+        }
+        // Mapped before it is drawn: its OK button, found from the drawing, is waited for.
+        int x, y;
+        if (!waitUntil(5000, [&] { return findButton(display, box, 0, &x, &y); }))
+            ADD_FAILURE() << "the notice's button was not drawn within 5 s";
         return box;
     }
 

@@ -242,24 +242,31 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
         ASSERT_NE(window, 0u);
         std::vector<long> frame;
         int x = 0, y = 0, width = 0, height = 0;
+        long fittedWidth = 0, fittedHeight = 0;
         bool inside = false;
-        for (int waited = 0; waited <= scaledMs(5000) && !inside; waited += 20) {
+        // Until fitted: a window made before the load ended is inside at its first size too.
+        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
             frame = cardinals(display, window, "_NET_FRAME_EXTENTS");
             inside = frame.size() == 4 &&
                      windowGeometry(display, window, &x, &y, &width, &height) &&
                      x - frame[0] >= 0 && y - frame[2] >= 0 &&
                      x + width + frame[1] <= screenWidth && y + height + frame[3] <= workHeight;
-            if (!inside)
-                pause(20);
+            if (frame.size() == 4) {
+                // As large as the picture, or as all the room the frame leaves.
+                fittedWidth = std::min<long>(c.pictureWidth, screenWidth - frame[0] - frame[1]);
+                fittedHeight = std::min<long>(c.pictureHeight, workHeight - frame[2] - frame[3]);
+            }
+            if (inside && width == fittedWidth && height == fittedHeight)
+                break;
+            pause(20);
         }
         ASSERT_EQ(frame.size(), 4u) << "openbox gave no frame extents";
         EXPECT_TRUE(inside) << "window at (" << x << ", " << y << ") " << width << " x " << height
                             << ", frame " << frame[0] << ", " << frame[1] << ", " << frame[2]
                             << ", " << frame[3] << ": not inside the work area 0, 0, "
                             << screenWidth << " x " << workHeight;
-        // As large as the picture, or as all the room the frame leaves.
-        EXPECT_EQ(width, std::min<long>(c.pictureWidth, screenWidth - frame[0] - frame[1]));
-        EXPECT_EQ(height, std::min<long>(c.pictureHeight, workHeight - frame[2] - frame[3]));
+        EXPECT_EQ(width, fittedWidth);
+        EXPECT_EQ(height, fittedHeight);
         if (c.atGlutsPlace) {
             EXPECT_EQ(x - frame[0], 100);
             EXPECT_EQ(y - frame[2], 100);

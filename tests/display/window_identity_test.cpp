@@ -385,11 +385,15 @@ TEST_F(FirstMapOnXvfb, NamedAndSizedBeforeTheMap)
         }
         RequestLog log;
         ASSERT_TRUE(startRequestLog(&log, server.name)) << "no RECORD extension";
+        // The load starts once GLUT is ready, which may be long after the question is.
+        const int readWatch = c.piped ? -1 : watchFileRead(path);
+        ASSERT_TRUE(c.piped || readWatch >= 0) << "no watch on the picture";
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
-        // Long enough for a 213 x 117 load, which takes a millisecond.
-        pause(300);
+        if (!c.piped) {
+            ASSERT_TRUE(waitForFileRead(readWatch, 10000)) << "the picture was not read";
+        }
         answerQuestion(display, box, Answer::KeyN);
         const Window window = waitForWindow(display, viewerTitle, 15000);
         ASSERT_NE(window, 0u);

@@ -6,7 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/xf86vmode.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -567,4 +569,35 @@ bool setServerDpi(const XServer &server, const std::string &dir, const char *xrd
     if (!startProgram(&xrdb, server, dir, {xrdbPath, "-nocpp", "-merge", resources}, dir))
         return false;
     return waitViewer(&xrdb, 10000) && WIFEXITED(xrdb.status) && WEXITSTATUS(xrdb.status) == 0;
+}
+
+int watchFileRead(const std::string &path)
+{
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE) < 0) {
+        close(watch);
+        return -1;
+    }
+    return watch;
+}
+
+bool waitForFileRead(int watch, int timeoutMs)
+{
+    if (watch < 0)
+        return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(timeoutMs));
+    bool closed = false;
+    while (!closed) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready = {watch, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+            break;
+        // Only IN_CLOSE_NOWRITE is watched: any event is the close.
+        alignas(inotify_event) char events[4096];
+        closed = read(watch, events, sizeof events) > 0;
+    }
+    close(watch);
+    return closed;
 }

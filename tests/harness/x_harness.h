@@ -115,6 +115,14 @@ bool waitForSteadySize(Display *display, Window window, int *width, int *height)
 // Any mapped top-level window other than except, or 0.
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs);
 
+// A watch on a file's being read and closed (inotify), set before the
+// viewer starts so that a read done at once is not missed; -1 where none
+// can be set.
+int watchFileRead(const std::string &path);
+// True once the watched file has been closed after reading within
+// timeoutMs (stretched as below); ends the watch.
+bool waitForFileRead(int watch, int timeoutMs);
+
 // Milliseconds to sleep between polls, or where a test shows that something
 // does not happen within a time.
 void pause(int ms);

@@ -804,7 +804,12 @@ TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
             pause(50);
     }
     ASSERT_EQ(boxes.size(), 2u) << "the two viewers did not both ask";
-    pause(300);  // mapped and drawn, as a person would see them
+    // Drawn, as a person would see them: the box on top, as the other, in the same place
+    // under it, is never exposed.
+    ASSERT_TRUE(waitUntil(5000, [&] {
+        int x, y;
+        return findButton(display, boxes[0], 1, &x, &y) || findButton(display, boxes[1], 1, &x, &y);
+    })) << "neither question was drawn";
     sendKey(display, boxes[0], XK_y);
     sendKey(display, boxes[1], XK_y);
 

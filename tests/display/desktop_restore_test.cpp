@@ -98,6 +98,16 @@ void signalGroup(const ViewerRun &run, int signal)
 // Who a signal goes to.
 enum class Receivers { Group, ViewerAlone, EveryProcess };
 
+// Adds option to the AddressSanitizer options the viewers started from here
+// get; returns the options before. Without the sanitizers nothing reads them.
+std::string addAsanOption(const char *option)
+{
+    const char *asan = getenv("ASAN_OPTIONS");
+    const std::string before = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + option).c_str(), 1);
+    return before;
+}
+
 class DesktopRestore : public ViewerSession {
 protected:
     static void SetUpTestSuite()
@@ -110,12 +120,7 @@ protected:
         setrlimit(RLIMIT_CORE, &noCore);
         // Under AddressSanitizer a SIGSEGV sent by us would end the viewer
         // through its crash report instead of by the signal.
-        const char *asan = getenv("ASAN_OPTIONS");
-        setenv(
-            "ASAN_OPTIONS",
-            (std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "handle_segv=0")
-                .c_str(),
-            1);
+        addAsanOption("handle_segv=0");
         startSession(Server::Xorg);
     }
     static void TearDownTestSuite() { stopSession(); }
@@ -153,21 +158,6 @@ protected:
         runXrandr({"-q"});
         if (!waitForVideoMode(display, desktopWidth, desktopHeight, 2000))
             switchToDesktopMode();
-    }
-
-    // True once the viewer has read image.bmp and closed it again.
-    bool pictureRead(pid_t viewer)
-    {
-        struct stat st;
-        if (stat((dir + "/image.bmp").c_str(), &st) != 0)
-            return false;
-        const bool read =
-            st.st_atim.tv_sec > st.st_mtim.tv_sec ||
-            (st.st_atim.tv_sec == st.st_mtim.tv_sec && st.st_atim.tv_nsec > st.st_mtim.tv_nsec);
-        const std::vector<std::string> files = openFiles(viewer);
-        return read && std::none_of(files.begin(), files.end(), [&](const std::string &file) {
-                   return file == dir + "/image.bmp";
-               });
     }
 
     // The signal to the viewer's process group, as a terminal sends it; to
@@ -491,21 +481,19 @@ TEST_F(DesktopRestore, NoGuardianNoFullScreen)
     // leave it no descriptor for; a leak it then reports, or its failure, ends the viewer with
     // status 1 before standard output is flushed (seen once: status 1, no console text).
     // Every other case checks leaks.
-    const char *asan = getenv("ASAN_OPTIONS");
-    const std::string asanBefore = asan ? asan : "";
-    setenv("ASAN_OPTIONS",
-           (asanBefore + (asanBefore.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    const std::string asanBefore = addAsanOption("detect_leaks=0");
     bool windowSeen = false;
     for (int spare = 0; spare <= 3; ++spare) {
         SCOPED_TRACE(std::to_string(spare) + " descriptors spare");
+        const int readWatch = watchFileRead(dir + "/image.bmp");
+        ASSERT_GE(readWatch, 0) << "no watch on the picture";
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
-        // The picture loaded meanwhile: read (its access time moves past
-        // its change) and closed again. Where the file system keeps no
-        // access times, the second allowed is the load's time.
+        // The picture loaded meanwhile, read and closed again, so that what is open is
+        // what stays open.
+        ASSERT_TRUE(waitForFileRead(readWatch, 10000)) << "the picture was not read";
         const pid_t viewer = run.pid;
-        waitUntil(1000, [&] { return pictureRead(viewer); });
         const std::vector<int> open = openFileNumbers(run.pid);
         // The limit under which exactly spare numbers are free: the number
         // of the next free one after them.

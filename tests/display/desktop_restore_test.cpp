@@ -103,7 +103,7 @@ enum class Receivers { Group, ViewerAlone, EveryProcess };
 std::string addAsanOption(const char *option)
 {
     const char *asan = getenv("ASAN_OPTIONS");
-    const std::string before = asan ? asan : "";
+    std::string before = asan ? asan : "";
     setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + option).c_str(), 1);
     return before;
 }

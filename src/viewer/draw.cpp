@@ -9,26 +9,26 @@
 
 namespace {
 
-void centrePicture()
+// The part of the surface the display shows. In game mode GLUT reshapes to
+// a surface as large as the desktop, of which the display shows only the
+// mode's size from the top-left corner (XF86VidMode, through which Debian's
+// freeglut switches, keeps the screen's size and moves a viewport; a RandR
+// switch would resize the screen). In a window all of it is shown.
+ShownPart shownSurface()
 {
     const int w = viewer.surfaceWidth;
     const int h = viewer.surfaceHeight;
-    // In game mode GLUT reshapes to a surface as large as the desktop, of
-    // which the display shows only the mode's size from the top-left corner
-    // (XF86VidMode, through which Debian's freeglut switches, keeps the
-    // screen's size and moves a viewport; a RandR switch would resize the
-    // screen); the picture is centred in that part. In a window w and h are
-    // all shown.
-    int visibleWidth = w;
-    int visibleHeight = h;
-    if (viewer.fullScreen) {
-        visibleWidth = glutGameModeGet(GLUT_GAME_MODE_WIDTH);
-        visibleHeight = glutGameModeGet(GLUT_GAME_MODE_HEIGHT);
-    }
-    const RasterStart start =
-        centredRaster(w, h, visibleWidth, visibleHeight, image.width, image.height);
-    viewer.rasterX = start.x;
-    viewer.rasterY = start.y;
+    if (!viewer.fullScreen)
+        return shownPart(w, h, w, h);
+    return shownPart(w, h, glutGameModeGet(GLUT_GAME_MODE_WIDTH),
+                     glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
+}
+
+void centrePicture()
+{
+    const ShownPart shown = shownSurface();
+    viewer.rasterX = centredStart(shown.width, image.width);
+    viewer.rasterY = centredStart(shown.height, image.height);
 }
 
 // The picture is handed over in bands of rows. llvmpipe turns each
@@ -71,11 +71,15 @@ void reshapeView(int w, int h)
 {
     viewer.surfaceWidth = w;
     viewer.surfaceHeight = h;
-    glViewport(0, 0, w, h);
+    // The projection covers the shown part alone, as if it were the whole
+    // surface: the picture then lands on the same pixels of what the
+    // display shows whatever the size of the surface behind it.
+    const ShownPart shown = shownSurface();
+    glViewport(shown.x, shown.y, shown.width, shown.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // w - 1 by h - 1 units, not w by h: see projectionEdge.
-    glOrtho(0.0, projectionEdge(w), 0.0, projectionEdge(h), -1.0, 1.0);
+    // One unit less than the pixels, not as many: see projectionEdge.
+    glOrtho(0.0, projectionEdge(shown.width), 0.0, projectionEdge(shown.height), -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     centrePicture();
@@ -98,6 +102,19 @@ static_assert(bitmapFormatRgb == GL_RGB && bitmapFormatLuminance == GL_LUMINANCE
 
 void drawImage()
 {
+    // Mesa's software GL on X (llvmpipe, and the other drivers of its
+    // swrast path) sizes a surface's buffers when it is made current and
+    // after each swap, not when the window changes: a surface whose size a
+    // window manager changed before its first frame (a tiling one at the
+    // map, one that maximizes it or takes off room for a title bar) would
+    // draw that frame into buffers of the size it was made at, and under a
+    // compositor, which sends no expose, nothing would ever mend it. One
+    // swap first has the GL take the surface's size; a GL that follows the
+    // window itself just swaps once more before the first frame.
+    if (!viewer.surfaceSwapped &&
+        (viewer.surfaceWidth != viewer.madeWidth || viewer.surfaceHeight != viewer.madeHeight))
+        glutSwapBuffers();
+    viewer.surfaceSwapped = true;
     // The whole frame is the colour buffer: the surface has no depth buffer
     // (see main), and nothing would test one.
     glClear(GL_COLOR_BUFFER_BIT);

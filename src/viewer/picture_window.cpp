@@ -42,6 +42,14 @@ void openPictureWindow(const char *displayName)
     // meanwhile.
     viewer.surfaceWidth = 0;
     viewer.surfaceHeight = 0;
+    noteSurfaceMade(place.width, place.height);
+}
+
+void noteSurfaceMade(int width, int height)
+{
+    viewer.madeWidth = width;
+    viewer.madeHeight = height;
+    viewer.surfaceSwapped = false;
 }
 
 void prepareSurface()

@@ -132,15 +132,11 @@ int32_t centredStart(int surface, int extent)
     return start < 0 ? 0 : start;
 }
 
-RasterStart centredRaster(int surfaceWidth, int surfaceHeight, int visibleWidth, int visibleHeight,
-                          int pictureWidth, int pictureHeight)
+ShownPart shownPart(int surfaceWidth, int surfaceHeight, int visibleWidth, int visibleHeight)
 {
-    // GL counts rows from the bottom, so rows hidden below the display lift
-    // the picture by their number.
-    const int shownHeight = std::min(surfaceHeight, visibleHeight);
-    const int hiddenBelow = surfaceHeight - shownHeight;
-    RasterStart start;
-    start.x = centredStart(std::min(surfaceWidth, visibleWidth), pictureWidth);
-    start.y = hiddenBelow + centredStart(shownHeight, pictureHeight);
-    return start;
+    // GL counts rows from the bottom, so the rows hidden below the display
+    // lift the shown part by their number.
+    const int width = std::min(surfaceWidth, visibleWidth);
+    const int height = std::min(surfaceHeight, visibleHeight);
+    return {0, surfaceHeight - height, width, height};
 }

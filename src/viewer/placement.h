@@ -80,15 +80,14 @@ double projectionEdge(int size);
 // is truncated on its own: a 101-pixel picture in 350 starts at 125, not 124.
 int32_t centredStart(int surface, int extent);
 
-// The raster start of a picture centred in the part of a surface that is on
-// the display: its top visibleHeight rows and left visibleWidth columns. In
-// a window the whole surface is visible; in game mode on a desktop larger
-// than the mode, only the mode's size from the top-left corner is.
-struct RasterStart {
-    int32_t x;
-    int32_t y;
+// The part of a surface that the display shows, in GL's window coordinates
+// (from the bottom left): in a window the whole surface; in game mode on a
+// desktop larger than the mode, only the mode's size from the top-left
+// corner. The picture is centred in it as in a surface of its own size, so
+// that it lands on the same pixels of what is shown whatever lies beyond.
+struct ShownPart {
+    int x, y, width, height;
 };
-RasterStart centredRaster(int surfaceWidth, int surfaceHeight, int visibleWidth, int visibleHeight,
-                          int pictureWidth, int pictureHeight);
+ShownPart shownPart(int surfaceWidth, int surfaceHeight, int visibleWidth, int visibleHeight);
 
 #endif

@@ -102,6 +102,7 @@ void enterFullScreen(const char *displayName)
     // leave it locked.
     ignoreTerminalStops();
     glutEnterGameMode();
+    noteSurfaceMade(gameWidth, gameHeight);
     if (handKeyboardToGameMode())
         glutTimerFunc(0, typeEscape, 0);
     glutTimerFunc(modeWatchMs, watchGameMode, 0);

@@ -14,6 +14,9 @@ struct ViewerState {
     int32_t rasterY;
     int surfaceWidth;  // the surface's size at the last reshape; 0 before the first
     int surfaceHeight;
+    int madeWidth;        // the size GLUT made the surface at, which its GL buffers
+    int madeHeight;       // keep until its first swap (see drawImage)
+    bool surfaceSwapped;  // the surface has shown a frame
 };
 
 extern ViewerState viewer;
@@ -31,6 +34,9 @@ extern BitmapImage image;
 // for DISPLAY.
 void nameViewerSurfaces();
 void openPictureWindow(const char *displayName);
+// A new surface of the given size is current: its first frame is drawn at
+// the size it has by then (drawImage).
+void noteSurfaceMade(int width, int height);
 void prepareSurface();
 void fitPictureWindow();
 

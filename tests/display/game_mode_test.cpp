@@ -1,8 +1,8 @@
 // Full-screen on a real Xorg server (dummy video driver, 1024 x 768 desktop at
-// depth 16, with a 640 x 480 mode): the video mode switch, the picture centred
-// in what the display shows, and the desktop mode back after ESC (after a
-// signal: desktop_restore_test.cpp).
-#include "landing_pixel.h"
+// depth 16 or 24, with a 640 x 480 mode): the video mode switch, the picture
+// centred in what the display shows, on exactly the pixels a 640 x 480
+// surface of its own would put it on, and the desktop mode back after ESC
+// (after a signal: desktop_restore_test.cpp).
 #include "viewer_session.h"
 
 #include <X11/keysym.h>
@@ -11,6 +11,7 @@
 namespace {
 
 class ViewerOnXorg : public XorgSession {};
+class ViewerOnXorgDepth24 : public XorgDepth24Session {};
 
 struct YesCase {
     const char *name;
@@ -23,6 +24,23 @@ void PrintTo(const YesCase &c, std::ostream *out)
     *out << c.name;
 }
 
+// The picture on the game-mode surface as the display shows it: centred in
+// the 640 x 480 the mode shows, the surface's top-left part, and landing
+// there as on a 640 x 480 surface under the projection of 639 x 479 units;
+// the rows of the surface below the display lift it by their number. left
+// and bottom are the picture's first column and row in the mode, the row
+// counted from the mode's bottom, as GL counts.
+void expectCentredInTheMode(Display *display, Window surface, const TestPicture &picture, int left,
+                            int bottom)
+{
+    // GLUT creates the surface at the mode's size and then reshapes it.
+    int x, y, width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
+    ASSERT_GE(height, 480);
+    expectFramePlacedSoon(display, surface, picture, left, (height - 480) + bottom);
+}
+
 class AnswersYes : public ViewerOnXorg, public ::testing::WithParamInterface<YesCase> {};
 
 // Yes switches to 640 x 480, shows the picture centred in those 640 x 480
@@ -33,23 +51,27 @@ TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     const Window surface = enterGameMode(GetParam().answer);
     ASSERT_NE(surface, 0u);
-
-    // GLUT creates the surface at the mode's size and then reshapes it.
-    int x, y, width, height;
-    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
-    ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
-    // The visible 640 x 480 is the surface's top-left part.
-    const int rasterX = 640 / 2 - 200 / 2;
-    const int rasterY = (height - 480) + 480 / 2 - 100 / 2;
-    const int left = landingPixel(width, rasterX);
-    const int top = height - 1 - (landingPixel(height, rasterY) + 100 - 1);
-    EXPECT_EQ(left, 220);
-    EXPECT_NEAR(top, 190, 1);
-    expectFrameSoon(display, surface, picture, rasterX, rasterY);
+    // Starts of 220 and 190 units land at 220.34 and 190.40 pixels of 640 x
+    // 480: on column 220 and row 190.
+    expectCentredInTheMode(display, surface, picture, 220, 190);
 
     // Back by the time the viewer has ended, not after.
     quitGameModeWithEscape(surface, 0);
     EXPECT_EQ(viewerStderr(run), "");
+}
+
+// At depth 24 a 300 x 200 picture starts at 170 and 140 units: 170.27 and
+// 140.29 pixels, so on column 170 and row 140 of the mode (its top row 140
+// rows below the mode's top). Through a projection of the whole 1024 x 768
+// surface its start of 288 + 140 rows would land at 428.56: a row higher.
+TEST_F(ViewerOnXorgDepth24, GameModeOnTheModesOwnPixels)
+{
+    const TestPicture picture = patternPicture(300, 200, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    expectCentredInTheMode(display, surface, picture, 170, 140);
+    quitGameModeWithEscape(surface, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,

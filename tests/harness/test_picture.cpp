@@ -4,6 +4,7 @@
 #include "placement.h"
 #include "test_picture.h"
 
+#include <functional>
 #include <sstream>
 
 TestPicture patternPicture(int width, int height, int bits)
@@ -84,19 +85,24 @@ TestPicture depth16Picture(int width, int height)
 
 Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX, int rasterY)
 {
+    if (picture.rgb.empty())
+        return framePlacedAt(width, height, picture, 0, 0);
+    return framePlacedAt(
+        width, height, picture,
+        landingPixel(width, rasterX >= 0 ? rasterX : centredStart(width, picture.width)),
+        landingPixel(height, rasterY >= 0 ? rasterY : centredStart(height, picture.height)));
+}
+
+Frame framePlacedAt(int width, int height, const TestPicture &picture, int left, int bottom)
+{
     Frame f;
     f.width = width;
     f.height = height;
     f.rgb.assign(size_t(width) * size_t(height), 0);
-    if (picture.rgb.empty())
-        return f;
-    const int x0 = landingPixel(width, rasterX >= 0 ? rasterX : centredStart(width, picture.width));
-    const int y0 =
-        landingPixel(height, rasterY >= 0 ? rasterY : centredStart(height, picture.height));
-    for (int yTop = 0; yTop < height; ++yTop)
+    for (int yTop = 0; yTop < height && !picture.rgb.empty(); ++yTop)
         for (int x = 0; x < width; ++x) {
-            const int column = x - x0;
-            const int row = height - 1 - yTop - y0;
+            const int column = x - left;
+            const int row = height - 1 - yTop - bottom;
             if (column >= 0 && column < picture.width && row >= 0 && row < picture.height)
                 f.rgb[size_t(yTop) * size_t(width) + size_t(x)] = picture.at(column, row);
         }
@@ -128,21 +134,41 @@ std::string difference(const Frame &seen, const Frame &want)
 
 }  // namespace
 
-void expectFrameSoon(Display *display, Window window, const TestPicture &picture, int rasterX,
-                     int rasterY)
+namespace {
+
+// Polls the window until it shows the frame want gives for its size.
+void expectFrameSoonAs(Display *display, Window window,
+                       const std::function<Frame(int width, int height)> &want)
 {
     std::string last = "no frame could be read";
     for (int waited = 0, limit = scaledMs(8000); waited <= limit; waited += 50) {
         Frame seen;
         if (grabWindow(display, window, &seen)) {
-            last = difference(seen, expectedFrame(seen.windowWidth, seen.windowHeight, picture,
-                                                  rasterX, rasterY));
+            last = difference(seen, want(seen.windowWidth, seen.windowHeight));
             if (last.empty())
                 return;
         }
         pause(50);
     }
     ADD_FAILURE() << last;
+}
+
+}  // namespace
+
+void expectFrameSoon(Display *display, Window window, const TestPicture &picture, int rasterX,
+                     int rasterY)
+{
+    expectFrameSoonAs(display, window, [&](int width, int height) {
+        return expectedFrame(width, height, picture, rasterX, rasterY);
+    });
+}
+
+void expectFramePlacedSoon(Display *display, Window window, const TestPicture &picture, int left,
+                           int bottom)
+{
+    expectFrameSoonAs(display, window, [&](int width, int height) {
+        return framePlacedAt(width, height, picture, left, bottom);
+    });
 }
 
 void expectConsole(const std::string &text, bool loadFailed)

@@ -45,10 +45,17 @@ TestPicture depth16Picture(int width, int height);
 Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX = -1,
                     int rasterY = -1);
 
-// Polls the window until it shows expectedFrame, failing the test with the
-// first differing pixel if it does not within a few seconds.
+// The whole window with the picture's lower-left corner on the window pixel
+// (left, bottom), counted from the window's bottom-left corner.
+Frame framePlacedAt(int width, int height, const TestPicture &picture, int left, int bottom);
+
+// Polls the window until it shows expectedFrame (or framePlacedAt), failing
+// the test with the first differing pixel if it does not within a few
+// seconds.
 void expectFrameSoon(Display *display, Window window, const TestPicture &picture, int rasterX = -1,
                      int rasterY = -1);
+void expectFramePlacedSoon(Display *display, Window window, const TestPicture &picture, int left,
+                           int bottom);
 
 // The three OpenGL lines, the key help, the error line when the load
 // failed, and the farewell text; nothing else.

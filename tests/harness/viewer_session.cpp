@@ -81,7 +81,8 @@ int ignoreXError(Display *, XErrorEvent *)
 void ViewerSession::startSession(Server kind)
 {
     skipReason = "no X server for this suite";
-    const bool xorg = kind == Server::Xorg || kind == Server::XorgTwoMonitors;
+    const bool xorg =
+        kind == Server::Xorg || kind == Server::XorgDepth24 || kind == Server::XorgTwoMonitors;
     if (xorg && geteuid() != 0) {
         skipReason = "Xorg with the dummy driver needs root here; its tests skipped";
         return;
@@ -100,8 +101,9 @@ void ViewerSession::startSession(Server kind)
     }
     serverDir = makeTempDir();
     const bool two = kind == Server::XorgTwoMonitors;
-    if (kind == Server::Xorg || two) {
-        ASSERT_TRUE(startXorg(&server, serverDir, two ? twoMonitorConfig : xorgConfig))
+    if (xorg) {
+        ASSERT_TRUE(startXorg(&server, serverDir, two ? twoMonitorConfig : xorgConfig,
+                              kind == Server::XorgDepth24 ? 24 : 0))
             << "Xorg did not start; see " << serverDir << "/Xorg.log";
         if (two) {
             ASSERT_TRUE(splitIntoTwoMonitors(server, serverDir)) << "xrandr --setmonitor failed";

@@ -52,8 +52,9 @@ class ViewerSession : public ::testing::Test {
 public:
     // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
     // startSession splits into two RandR monitors of 1920 x 1080 side by side.
+    // XorgDepth24: the same Xorg as Xorg, its desktop at depth 24.
     // XvfbOpenbox: Xvfb with openbox managing its windows.
-    enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox };
+    enum class Server { Xvfb, Xorg, XorgDepth24, XorgTwoMonitors, XvfbOpenbox };
 
 protected:
     // Starts the suite's server; where that kind cannot run here, skipReason
@@ -112,6 +113,7 @@ protected:
 
 using XvfbSession = SessionOn<ViewerSession::Server::Xvfb>;
 using XorgSession = SessionOn<ViewerSession::Server::Xorg>;
+using XorgDepth24Session = SessionOn<ViewerSession::Server::XorgDepth24>;
 using OpenboxSession = SessionOn<ViewerSession::Server::XvfbOpenbox>;
 using TwoMonitorSession = SessionOn<ViewerSession::Server::XorgTwoMonitors>;
 

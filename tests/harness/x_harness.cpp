@@ -169,13 +169,15 @@ bool startXvfb(XServer *server, const std::string &workDir, const char *screen)
                        workDir);
 }
 
-bool startXorg(XServer *server, const std::string &workDir, const std::string &config)
+bool startXorg(XServer *server, const std::string &workDir, const std::string &config, int depth)
 {
-    return startServer(server,
-                       {"Xorg", "-displayfd", "3", "-config", config, "-logfile",
-                        workDir + "/Xorg.log", "-nolisten", "tcp", "-noreset", "-novtswitch",
-                        "-sharevts", "+extension", "XTEST"},
-                       workDir);
+    std::vector<std::string> argv = {
+        "Xorg",        "-displayfd",          "3",          "-config", config,
+        "-logfile",    workDir + "/Xorg.log", "-nolisten",  "tcp",     "-noreset",
+        "-novtswitch", "-sharevts",           "+extension", "XTEST"};
+    if (depth > 0)
+        argv.insert(argv.end(), {"-depth", std::to_string(depth)});
+    return startServer(server, argv, workDir);
 }
 
 void stopServer(XServer *server)

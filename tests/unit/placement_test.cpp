@@ -28,28 +28,31 @@ TEST(Placement, CentredStartHalvesTruncatedApartAndClampedAtZero)
 }
 
 // In a window all of the surface is shown; in game mode on a desktop larger
-// than the mode only its top-left part is, and the picture is centred there.
-TEST(Placement, CentredRasterInTheVisiblePart)
+// than the mode only its top-left part is, which GL counts from the bottom.
+TEST(Placement, ShownPartOfTheSurface)
 {
     const struct {
         const char *what;
-        int surfaceW, surfaceH, visibleW, visibleH, pictureW, pictureH, x, y;
+        int surfaceW, surfaceH, visibleW, visibleH;
+        ShownPart part;
     } cases[] = {
-        {"window", 351, 250, 351, 250, 100, 60, 125, 95},
-        {"window smaller than the picture", 100, 80, 100, 80, 120, 90, 0, 0},
-        {"640 x 480 mode on a 1024 x 768 desktop", 1024, 768, 640, 480, 200, 100, 220, 288 + 190},
-        {"taller than the mode: its bottom row at the visible bottom", 1024, 768, 640, 480, 200,
-         600, 220, 288},
-        {"the platform resized the screen itself", 640, 480, 640, 480, 200, 100, 220, 190},
-        {"a mode larger than the surface: the surface counts", 640, 480, 1024, 768, 200, 100, 220,
-         190},
-        {"one pixel in one pixel", 1, 1, 1, 1, 1, 1, 0, 0},
+        {"window", 351, 250, 351, 250, {0, 0, 351, 250}},
+        {"640 x 480 mode on a 1024 x 768 desktop", 1024, 768, 640, 480, {0, 768 - 480, 640, 480}},
+        {"the platform resized the screen itself", 640, 480, 640, 480, {0, 0, 640, 480}},
+        {"a mode larger than the surface: the surface counts",
+         640,
+         480,
+         1024,
+         768,
+         {0, 0, 640, 480}},
+        {"one pixel in one pixel", 1, 1, 1, 1, {0, 0, 1, 1}},
     };
     for (const auto &c : cases) {
-        const RasterStart s =
-            centredRaster(c.surfaceW, c.surfaceH, c.visibleW, c.visibleH, c.pictureW, c.pictureH);
-        EXPECT_EQ(s.x, c.x) << c.what;
-        EXPECT_EQ(s.y, c.y) << c.what;
+        const ShownPart p = shownPart(c.surfaceW, c.surfaceH, c.visibleW, c.visibleH);
+        EXPECT_EQ(p.x, c.part.x) << c.what;
+        EXPECT_EQ(p.y, c.part.y) << c.what;
+        EXPECT_EQ(p.width, c.part.width) << c.what;
+        EXPECT_EQ(p.height, c.part.height) << c.what;
     }
 }
 

@@ -28,10 +28,14 @@ test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-ba
   fonts-wqy-microhei
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
   weston xwayland fonts-wqy-microhei
+  icewm xfwm4 fluxbox i3-wm picom herbstluftwm mutter kwin-x11 kwin-style-breeze dbus-daemon
   "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")
 # x11-xserver-utils' xrdb sets the density the question is tried at, x11-utils' xprop shows the
 # windows' properties; openbox is the window manager of the display tests that need one;
-# fonts-wqy-microhei has the Japanese letters the notice's fallback font is tested with.
+# fonts-wqy-microhei has the Japanese letters the notice's fallback font is tested with;
+# icewm, xfwm4, fluxbox, i3 (with picom's compositor), herbstluftwm, mutter and KWin (with its
+# Breeze title bars) are the desktops the picture is tried under, mutter, KWin and xfwm4 on the
+# session bus that dbus-daemon's dbus-run-session gives them.
 # feh and nsxiv are the viewers the time to the picture is measured against;
 # libxtst-dev answers our question with a key; linux-perf profiles one run.
 bench_packages=(libx11-dev libxtst-dev xvfb xfonts-base libstb-dev libsdl2-dev gnuplot-nox feh nsxiv

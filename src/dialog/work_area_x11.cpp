@@ -5,12 +5,10 @@
 #include "work_area_x11.h"
 
 #include <X11/Xatom.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -18,9 +16,6 @@ namespace {
 const int maxMonitors = 16;
 // More windows than a desktop has; the struts of others are not looked at.
 const long maxClients = 4096;
-// How long the window manager has to tell the frame it will add: a running
-// one answers at once, and the window waits for it before it is shown.
-const int frameAnswerMs = 200;
 
 // A window gone between its name and its read is no failure: it is
 // skipped, as if it had none of what was read.
@@ -186,43 +181,6 @@ ScreenArea areaBesideStruts(Display *display, unsigned long desktop, const Scree
     return area;
 }
 
-long long nowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-struct PropertyWanted {
-    Window window;
-    Atom property;
-};
-
-// NOLINTNEXTLINE(readability-non-const-parameter): the predicate type XCheckIfEvent takes
-Bool isPropertyChange(Display *, XEvent *event, XPointer arg)
-{
-    const PropertyWanted *wanted = reinterpret_cast<PropertyWanted *>(arg);
-    return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
-           (wanted->property == 0 || event->xproperty.atom == wanted->property);
-}
-
-// Blocks until window's property changes, at most until deadline (on
-// nowMs's clock); the event is taken from the queue.
-bool waitForPropertyChange(Display *display, Window window, Atom property, long long deadline)
-{
-    PropertyWanted wanted = {window, property};
-    XEvent event;
-    for (;;) {
-        if (XCheckIfEvent(display, &event, isPropertyChange, reinterpret_cast<XPointer>(&wanted)))
-            return true;
-        const long long left = deadline - nowMs();
-        if (left <= 0)
-            return false;
-        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, int(left));
-    }
-}
-
 }  // namespace
 
 ScreenArea workArea(Display *display, const ScreenArea &monitor)
@@ -241,32 +199,27 @@ ScreenArea workArea(Display *display, const ScreenArea &monitor)
     return area;
 }
 
-FrameExtents frameExtents(Display *display, Window window)
+bool frameExtents(Display *display, Window window, FrameExtents *frame)
 {
-    FrameExtents frame = {0, 0, 0, 0};
+    *frame = {0, 0, 0, 0};
     unsigned long count = 0;
     unsigned long *values =
         listProperty(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &count);
-    if (values && count == 4)
-        frame = {cardinal(values[0]), cardinal(values[1]), cardinal(values[2]),
-                 cardinal(values[3])};
+    const bool known = values && count == 4;
+    if (known)
+        *frame = {cardinal(values[0]), cardinal(values[1]), cardinal(values[2]),
+                  cardinal(values[3])};
     if (values)
         XFree(values);
-    return frame;
+    return known;
 }
 
-FrameExtents requestFrameExtents(Display *display, Window window)
+bool askFrameExtents(Display *display, Window window)
 {
     const XErrorHandler before = XSetErrorHandler(ignoreXError);
-    FrameExtents frame = {0, 0, 0, 0};
-    XWindowAttributes attributes;
-    if (windowManagerRuns(display) &&
-        windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS") &&
-        XGetWindowAttributes(display, window, &attributes)) {
-        // The answer is a property change, which the window's own events
-        // may not include: added for the wait, and taken away again.
-        const long ownMask = attributes.your_event_mask;
-        XSelectInput(display, window, ownMask | PropertyChangeMask);
+    const bool asked =
+        windowManagerRuns(display) && windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS");
+    if (asked) {
         XEvent request = {};
         request.xclient.type = ClientMessage;
         request.xclient.window = window;
@@ -275,17 +228,7 @@ FrameExtents requestFrameExtents(Display *display, Window window)
         XSendEvent(display, DefaultRootWindow(display), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &request);
         XFlush(display);
-        const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-        if (waitForPropertyChange(display, window, extents, nowMs() + frameAnswerMs))
-            frame = frameExtents(display, window);
-        XSelectInput(display, window, ownMask);
-        XSync(display, False);
-        // Changes from before the mask went back were ours, not the
-        // window's owner's.
-        if (!(ownMask & PropertyChangeMask))
-            while (waitForPropertyChange(display, window, 0, 0)) {
-            }
     }
     XSetErrorHandler(before);
-    return frame;
+    return asked;
 }

@@ -15,13 +15,14 @@
 // leave nothing.
 ScreenArea workArea(Display *display, const ScreenArea &monitor);
 
-// The frame the window manager will put around window, not mapped yet:
-// asked for with _NET_REQUEST_FRAME_EXTENTS and waited for a moment; all 0
-// where no window manager runs, it does not answer that request, or it does
-// not answer in time. Events other than the answer stay in the queue.
-FrameExtents requestFrameExtents(Display *display, Window window);
+// Asks the window manager for the frame it will put around window, not
+// mapped yet (_NET_REQUEST_FRAME_EXTENTS), without waiting for the answer,
+// which frameExtents reads once it has come; false where no window manager
+// runs or it does not take that request.
+bool askFrameExtents(Display *display, Window window);
 
-// The frame around window, mapped (_NET_FRAME_EXTENTS); all 0 without one.
-FrameExtents frameExtents(Display *display, Window window);
+// The frame around window (_NET_FRAME_EXTENTS): the one it has, mapped, or
+// the one asked for, once answered; false, and all 0, where none is known.
+bool frameExtents(Display *display, Window window, FrameExtents *frame);
 
 #endif

@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     // glutInit's mapping of the libraries share one address space and slow
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
-    nameViewerSurfaces();
+    nameViewerSurfaces(displayName);
     chooseScreenMode();
     if (viewer.fullScreen)
         enterFullScreen(displayName);

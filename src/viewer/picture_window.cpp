@@ -17,11 +17,21 @@ const int firstHeight = 350;
 const int firstX = 100;
 const int firstY = 100;
 
+// A window manager that tells the frame it puts around a window only after
+// the map frames it then and moves it: the window is fitted again with that
+// frame, so that the frame too lies inside the work area.
+void windowMoved(int, int)
+{
+    if (!viewer.fullScreen && viewer.pictureArrived && surfaceFrameChanged())
+        fitPictureWindow();
+}
+
 }  // namespace
 
-void nameViewerSurfaces()
+void nameViewerSurfaces(const char *displayName)
 {
     nameSurfaces(viewerTitle);
+    askForSurfaceFrame(displayName);
 }
 
 void openPictureWindow(const char *displayName)
@@ -61,6 +71,7 @@ void prepareSurface()
     glutDisplayFunc(drawImage);
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);
+    glutPositionFunc(windowMoved);
 }
 
 void fitPictureWindow()

@@ -10,6 +10,11 @@
 // shown: its class, title, process and icon, which GLUT does not set.
 void nameSurfaces(const char *title);
 
+// Asks the window manager, while the question is up, for the frame it will
+// put around the picture window, so that placeNewWindow finds the answer
+// without waiting for it. displayName as below.
+void askForSurfaceFrame(const char *displayName);
+
 // Where a new picture window goes, worked out before GLUT makes it: on the
 // monitor holding the pointer, where the user is looking, GLUT's first
 // corner taken from that monitor's corner, and with its frame inside the
@@ -23,5 +28,10 @@ WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictur
 // the work area of the monitor it lies on the most, and tells the window
 // manager that size.
 void fitSurfaceWindow(int pictureWidth, int pictureHeight);
+
+// True where the window manager now tells a frame around the current window
+// other than the one its place was last worked out with: one that did not
+// tell it before the map.
+bool surfaceFrameChanged();
 
 #endif

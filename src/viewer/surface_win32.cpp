@@ -7,6 +7,14 @@
 
 void nameSurfaces(const char *) {}
 
+// Windows' own frame is counted when GLUT makes the window.
+void askForSurfaceFrame(const char *) {}
+
+bool surfaceFrameChanged()
+{
+    return false;
+}
+
 WindowPlace placeNewWindow(const char *, int pictureWidth, int pictureHeight,
                            const WindowPlace &first)
 {

@@ -54,18 +54,19 @@ void hintPlace(Display *display, Window window, const WindowPlace &place)
     XFree(hints);
 }
 
-// The frame the window manager will put around a window of ours, asked for
-// a stand-in that is never shown: the real one must be made at its final
-// size, as the GL sizes its first frame by the window it was made current
-// on, before the map, whatever size it has by then.
-FrameExtents probeFrameExtents(Display *display)
-{
-    const Window probe =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const FrameExtents frame = requestFrameExtents(display, probe);
-    XDestroyWindow(display, probe);
-    return frame;
-}
+// The connection the picture window is placed on, opened while the
+// question is up with the window manager asked there for the frame it would
+// put around a window of ours (on a stand-in that is never shown): one that
+// answers has done so by the time the window is placed, and one that does
+// not (fluxbox lists the request but does not answer it for a window not
+// shown, KWin does not take it) holds nothing back. frame is the one the
+// window's place was last worked out with.
+struct Placement {
+    Display *display;
+    Window probe;
+    FrameExtents frame;
+};
+Placement placement;
 
 }  // namespace
 
@@ -98,23 +99,41 @@ void nameSurfaces(const char *title)
     surfacesNamed.store(true, std::memory_order_release);
 }
 
-WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictureHeight,
-                           const WindowPlace &first)
+void askForSurfaceFrame(const char *displayName)
 {
     // A connection of its own: GLUT's is not to be had before its first
     // window, which is the one being placed.
+    placement.display = XOpenDisplay(displayName);
+    if (!placement.display)
+        return;
+    // The real window must be made at its final size, as the GL sizes its
+    // buffers by the window it was made current on, before the map.
+    placement.probe = XCreateSimpleWindow(placement.display, DefaultRootWindow(placement.display),
+                                          0, 0, 1, 1, 0, 0, 0);
+    askFrameExtents(placement.display, placement.probe);
+}
+
+WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictureHeight,
+                           const WindowPlace &first)
+{
     WindowPlace place = first;
-    Display *display = XOpenDisplay(displayName);
+    Display *display = placement.display ? placement.display : XOpenDisplay(displayName);
     if (!display)
         return place;
     const ScreenArea monitor = pointerMonitor(display);
     const ScreenArea area = workArea(display, monitor);
-    const FrameExtents frame = probeFrameExtents(display);
+    // Without an answer yet, the frame counts as none; the window is fitted
+    // again once its real frame is known (surfaceFrameChanged).
+    placement.frame = {0, 0, 0, 0};
+    if (placement.probe)
+        frameExtents(display, placement.probe, &placement.frame);
     const int x = monitor.x + first.x;
     const int y = monitor.y + first.y;
-    if (!placeWindow(pictureWidth, pictureHeight, area, frame, x, y, &place))
-        placeWindow(first.width, first.height, area, frame, x, y, &place);
+    if (!placeWindow(pictureWidth, pictureHeight, area, placement.frame, x, y, &place))
+        placeWindow(first.width, first.height, area, placement.frame, x, y, &place);
     XCloseDisplay(display);
+    placement.display = nullptr;
+    placement.probe = 0;
     return place;
 }
 
@@ -127,7 +146,9 @@ void fitSurfaceWindow(int pictureWidth, int pictureHeight)
         return;
     // Placed by its frame's corner, which is where X puts a window of the
     // default gravity when it is moved.
-    const FrameExtents frame = frameExtents(display, surface);
+    FrameExtents frame;
+    frameExtents(display, surface, &frame);
+    placement.frame = frame;
     const ScreenArea outer = {now.x - frame.left, now.y - frame.top,
                               now.width + frame.left + frame.right,
                               now.height + frame.top + frame.bottom};
@@ -141,4 +162,15 @@ void fitSurfaceWindow(int pictureWidth, int pictureHeight)
         glutReshapeWindow(place.width, place.height);
     hintPlace(display, surface, place);
     XFlush(display);
+}
+
+bool surfaceFrameChanged()
+{
+    Display *display = glXGetCurrentDisplay();
+    FrameExtents frame;
+    if (!display || !frameExtents(display, Window(glXGetCurrentDrawable()), &frame))
+        return false;
+    const FrameExtents &was = placement.frame;
+    return frame.left != was.left || frame.right != was.right || frame.top != was.top ||
+           frame.bottom != was.bottom;
 }

@@ -26,13 +26,14 @@ extern ViewerState viewer;
 extern BitmapImage image;
 
 // The surfaces (picture_window.cpp): every surface named for the desktop
-// before it is shown; the picture window made, at the picture's size where
+// before it is shown, and the window manager asked for the picture window's
+// frame; the picture window made, at the picture's size where
 // it has arrived, on the monitor the user is looking at; the current
 // surface's GL state and callbacks, which a new surface (the window that
 // replaces a lost game mode) needs again; the window fitted to a picture
 // that arrives after it. displayName is GLUT's -display argument, or null
 // for DISPLAY.
-void nameViewerSurfaces();
+void nameViewerSurfaces(const char *displayName);
 void openPictureWindow(const char *displayName);
 // A new surface of the given size is current: its first frame is drawn at
 // the size it has by then (drawImage).

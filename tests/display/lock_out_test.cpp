@@ -192,9 +192,10 @@ TEST_P(SlowFileFullScreen, EscapeWorksWhileItLoads)
     ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
     ASSERT_TRUE(windowGeometry(display, surface, &x, &y, &width, &height));
     if (GetParam().feed == Feed::Late) {
-        const int rasterX = 640 / 2 - picture.width / 2;
-        const int rasterY = (height - 480) + 480 / 2 - picture.height / 2;
-        expectFrameSoon(display, surface, picture, rasterX, rasterY);
+        // Centred in the 640 x 480 the mode shows, the surface's top-left
+        // part: starts of 220 and 190 units land on column 220 and row 190
+        // of it (220.34 and 190.40 pixels), lifted by the rows below it.
+        expectFramePlacedSoon(display, surface, picture, 220, (height - 480) + 190);
     } else {
         // Shows that the viewer stays up while the load waits.
         pause(700);

@@ -4,7 +4,9 @@
 // windows' class from their first map; and with a panel along the bottom the
 // window and its frame stay above it, the picture's lower-left corner in
 // sight.
-#include "viewer_session.h"
+#include "viewer_session.h"  // GoogleTest before Xlib, whose None clashes with it
+
+#include "panels.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -105,25 +107,6 @@ TEST_F(UnderOpenbox, ClassKnownFromTheFirstMap)
     quitWithEscape(window, false);
 }
 
-// The 32-bit items of a property of the root or a window, or none.
-std::vector<long> cardinals(Display *display, Window window, const char *name)
-{
-    Atom actual;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char *data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
-                           XA_CARDINAL, &actual, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const long *items = reinterpret_cast<long *>(data);
-        values.assign(items, items + count);
-    }
-    if (data)
-        XFree(data);
-    return values;
-}
-
 // True once openbox's work area for the first desktop is that tall; seen
 // holds the last height it had (-1: none).
 bool waitForWorkAreaHeight(Display *display, long height, long *seen)
@@ -145,83 +128,14 @@ bool waitForWorkAreaHeight(Display *display, long height, long *seen)
 const int panelHeight = 40;
 const unsigned long panelColour = 0x3366cc;
 
-// openbox sets the work area before its start-up has quite ended, and what
-// reaches it meanwhile can be lost: a panel mapped then stays unmapped. A
-// request only its event loop answers (the frame it would give a window),
-// sent again until it is answered, says that the loop runs.
-bool waitForOpenboxLoop(Display *display)
-{
-    const Window probe =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = probe;
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    bool answered = false;
-    for (int waited = 0; waited <= scaledMs(10000) && !answered; waited += 20) {
-        if (waited % 200 == 0) {
-            XSendEvent(display, DefaultRootWindow(display), False,
-                       SubstructureRedirectMask | SubstructureNotifyMask, &request);
-            XSync(display, False);
-        }
-        answered = cardinals(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
-        if (!answered)
-            pause(20);
-    }
-    XDestroyWindow(display, probe);
-    XSync(display, False);
-    return answered;
-}
-
-Window showPanel(Display *display)
-{
-    const int screen = DefaultScreen(display);
-    const int width = DisplayWidth(display, screen);
-    const int height = DisplayHeight(display, screen);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = panelColour;
-    const Window panel = XCreateWindow(display, DefaultRootWindow(display), 0, height - panelHeight,
-                                       unsigned(width), panelHeight, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWBackPixel, &attributes);
-    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
-    const long strut[12] = {0, 0, 0, panelHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
-    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
-                    XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(strut), 12);
-    // Where it was made: otherwise openbox places it as it places windows.
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = 0;
-    hints.y = height - panelHeight;
-    hints.width = width;
-    hints.height = panelHeight;
-    XSetWMNormalHints(display, panel, &hints);
-    XMapWindow(display, panel);
-    XSync(display, False);
-    return panel;
-}
-
-// A pixel of the screen as shown, 0xRRGGBB: what is really in sight there.
-uint32_t screenPixel(Display *display, int x, int y)
-{
-    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0xffffffff;
-    const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xffffff;
-    XDestroyImage(image);
-    return pixel;
-}
-
 TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
 {
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
     const int workHeight = screenHeight - panelHeight;
-    ASSERT_TRUE(waitForOpenboxLoop(display)) << "openbox does not answer";
-    const Window panel = showPanel(display);
+    ASSERT_TRUE(waitForManagerLoop(display)) << "openbox does not answer";
+    const Window panel = showPanel(display, {0, 0, screenWidth, screenHeight}, Side::Bottom,
+                                   panelHeight, 0, screenWidth, panelColour);
     long seen = 0;
     ASSERT_TRUE(waitForWorkAreaHeight(display, workHeight, &seen))
         << "openbox did not take the panel: its work area stayed " << seen << " high";

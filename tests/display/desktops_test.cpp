@@ -107,7 +107,7 @@ std::vector<std::string> managerCommand(Manager manager, const std::string &dir)
     case Manager::I3:
     case Manager::I3Picom:
         // No bar of its own: the panels are the test's.
-        writeFile(dir + "/i3.config", "font pango:DejaVu Sans 8\n");
+        writeFile(dir + "/i3.config", "font pango:DejaVu Sans 8\ndefault_border pixel 2\n");
         command.insert(command.end(), {program, "-c", dir + "/i3.config"});
         break;
     case Manager::Herbstluftwm:
@@ -301,7 +301,17 @@ TEST_P(OnDesktop, PictureExactInsideTheRoomLeft)
     const DesktopCase &c = GetParam();
     const TestPicture picture = patternPicture(c.pictureWidth, c.pictureHeight, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window window = launch();
+    // Answered once the picture is read, as a person reading the question
+    // answers: the window is then made at the picture's size, which the
+    // window manager changes at the map before the first frame.
+    const int readWatch = watchFileRead(dir + "/image.bmp");
+    ASSERT_GE(readWatch, 0) << "no watch on the picture";
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    ASSERT_TRUE(waitForFileRead(readWatch, 10000)) << "the picture was not read";
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
 
     // The room the test's panels leave, and within it what the window

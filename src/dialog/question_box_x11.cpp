@@ -2,11 +2,12 @@
 // connection that is closed again before GLUT opens the drawing surface. It
 // is drawn at the screen's density, its text antialiased through Xft and
 // broken into lines that fit the pointer's monitor.
-#include "dialog_area_x11.h"
 #include "dialog_font_x11.h"
+#include "monitor_x11.h"
 #include "question_box.h"
 #include "text_lines.h"
 #include "window_identity_x11.h"
+#include "work_area_x11.h"
 #include "x_errors.h"
 
 #include <fontconfig/fontconfig.h>
@@ -68,8 +69,11 @@ const int maxLabelChars = 256;
 struct QuestionBox {
     Display *display;
     XErrorHandler previousHandler;
-    double scale;  // the screen's density over 96 dpi, less where the box would not fit
-    ScreenArea area;
+    double density;      // the screen's density over 96 dpi
+    double scale;        // the density, less where the box would not fit its room
+    ScreenArea area;     // the work area of the monitor the box is on
+    FrameExtents frame;  // the window manager's frame around it, as far as known
+    ScreenArea room;     // what the area leaves the box inside that frame
     DialogFont font;
     unsigned long colours[colourCount];
     int coloursAllocated;
@@ -80,6 +84,7 @@ struct QuestionBox {
     bool xftTextAllocated;
     Atom protocols;
     Atom deleteWindow;
+    Atom frameExtents;
 
     const char *caption, *text;
     bool notice;  // one OK button and a warning sign, not a question
@@ -107,6 +112,7 @@ struct QuestionBox {
     int hover;         // under the pointer
     int pressed;       // held down by the mouse
     unsigned keyDown;  // keycode whose release may act
+    bool mapped;       // shown: the size it has now is the one it got
     bool answered;
     bool yes;
 };
@@ -221,8 +227,20 @@ int scaled(const QuestionBox *box, int pixels)
     return int(std::lround(pixels * box->scale));
 }
 
-// Opens the connection and what needs no font; the box's scale is the
-// density's, less where the smallest box would not fit on the work area.
+// The room the area leaves inside the frame, and the scale: the density's,
+// less where the smallest box would not fit in that room.
+void fitScale(QuestionBox *box)
+{
+    const FrameExtents &f = box->frame;
+    box->room = {box->area.x + f.left, box->area.y + f.top,
+                 std::max(1, box->area.width - f.left - f.right),
+                 std::max(1, box->area.height - f.top - f.bottom)};
+    box->scale = std::min({box->density, double(box->room.width) / smallestBoxWidth,
+                           double(box->room.height) / smallestBoxHeight});
+}
+
+// Opens the connection and what needs no font, in the work area of the
+// monitor the user is looking at, as every window of ours takes it.
 bool openBox(QuestionBox *box, const char *displayName)
 {
     box->display = XOpenDisplay(displayName);
@@ -237,10 +255,9 @@ bool openBox(QuestionBox *box, const char *displayName)
     // Xft's view of the display (its RenderExtension queries), before the
     // font is wanted.
     XftDefaultHasRender(box->display);
-    box->area = dialogArea(box->display);
-    box->scale =
-        std::min({screenDpi(box->display) / defaultDpi, double(box->area.width) / smallestBoxWidth,
-                  double(box->area.height) / smallestBoxHeight});
+    box->area = workArea(box->display, pointerMonitor(box->display));
+    box->density = screenDpi(box->display) / defaultDpi;
+    fitScale(box);
     return allocateColours(box);
 }
 
@@ -316,11 +333,11 @@ void layoutBox(QuestionBox *box)
     // to as many lines as it leaves above the buttons.
     const int textSlack = edge + scaled(box, textRightSlack);
     const int wrapWidth =
-        std::max(1, std::min(scaled(box, maxTextWidth), box->area.width - box->textX - textSlack));
+        std::max(1, std::min(scaled(box, maxTextWidth), box->room.width - box->textX - textSlack));
     const int besideText =
         box->icon.y + scaled(box, iconToButtons) + buttonHeight + scaled(box, bottomMargin);
     const int maxLines = std::max(
-        1, std::min(maxTextLines, (box->area.height - besideText) / std::max(1, lineHeight)));
+        1, std::min(maxTextLines, (box->room.height - besideText) / std::max(1, lineHeight)));
     bool complete = true;
     box->lineCount = breakLines(box->chars, box->advances, box->charCount, wrapWidth, box->lines,
                                 maxLines, &complete);
@@ -339,7 +356,7 @@ void layoutBox(QuestionBox *box)
     const int textRight = box->textX + widest + textSlack;
     const int buttonsRight = edge + box->buttonCount * (buttonWidth + gap) - gap + edge;
     // The title bar shows as much of the title as the work area allows.
-    const int titleRight = std::min(caption.width + scaled(box, titleBarSlack), box->area.width);
+    const int titleRight = std::min(caption.width + scaled(box, titleBarSlack), box->room.width);
     box->width = std::max(textRight, std::max(buttonsRight, titleRight));
     const int buttonY = textBottom + scaled(box, iconToButtons);
     box->height = buttonY + buttonHeight + scaled(box, bottomMargin);
@@ -390,7 +407,7 @@ void createWindow(QuestionBox *box)
     attributes.background_pixel = box->colours[colourBackground];
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | PropertyChangeMask;
     box->window =
         XCreateWindow(d, RootWindow(d, screen), box->area.x, box->area.y, 1, 1, 0, CopyFromParent,
                       InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
@@ -400,17 +417,23 @@ void createWindow(QuestionBox *box)
     box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box->window, &box->deleteWindow, 1);
     box->gc = XCreateGC(d, box->window, 0, nullptr);
+    box->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    // Answered, where the window manager answers, while the font is read.
+    askFrameExtents(d, box->window);
 }
 
-// Sized and placed once the text is laid out, then shown.
-void mapWindow(QuestionBox *box)
+// Sized and placed by its frame's corner, which is where X puts a window of
+// the default gravity: the frame centred on the work area of the monitor the
+// user is looking at, never across a seam, and inside it where the area is
+// larger than the framed box.
+void placeBox(QuestionBox *box)
 {
     Display *d = box->display;
-    // Centred on the work area of the monitor the user is looking at, never
-    // across a seam, and inside it where it is larger than the box.
     const ScreenArea &area = box->area;
-    const int x = area.x + std::max(0, (area.width - box->width) / 2);
-    const int y = area.y + std::max(0, (area.height - box->height) / 2);
+    const int outerWidth = box->width + box->frame.left + box->frame.right;
+    const int outerHeight = box->height + box->frame.top + box->frame.bottom;
+    const int x = area.x + std::max(0, (area.width - outerWidth) / 2);
+    const int y = area.y + std::max(0, (area.height - outerHeight) / 2);
     XMoveResizeWindow(d, box->window, x, y, unsigned(box->width), unsigned(box->height));
 
     // A dialog of fixed size, centred by us.
@@ -424,6 +447,12 @@ void mapWindow(QuestionBox *box)
         XSetWMNormalHints(d, box->window, hints);
         XFree(hints);
     }
+}
+
+void mapWindow(QuestionBox *box)
+{
+    Display *d = box->display;
+    placeBox(box);
     prepareText(box);
     XMapRaised(d, box->window);
 }
@@ -592,6 +621,81 @@ void setHover(QuestionBox *box, int which)
     drawBox(box);
 }
 
+// Everything laid out moved by (dx, dy).
+void moveLayout(QuestionBox *box, int dx, int dy)
+{
+    box->icon.x += dx;
+    box->icon.y += dy;
+    box->textX += dx;
+    box->textTop += dy;
+    for (int i = 0; i < box->buttonCount; ++i) {
+        box->buttons[i].x += dx;
+        box->buttons[i].y += dy;
+    }
+}
+
+// Laid out again at the scale its room now allows, with a font of that
+// size; false where no font of it can be had (the old layout stays).
+bool relayout(QuestionBox *box)
+{
+    const int focus = box->focus;
+    DialogFont font{};
+    if (!openDialogFont(&font, box->display, scaled(box, fontPixels)))
+        return false;
+    closeDialogFont(&box->font);
+    box->font = font;
+    layoutBox(box);
+    box->focus = focus;
+    return true;
+}
+
+// A window manager that tells the frame only once the box is shown (fluxbox,
+// KWin) frames it then: the box is fitted again with that frame, laid out
+// anew where it no longer fits, so that the frame, title bar included, is
+// inside the work area.
+void fitToFrame(QuestionBox *box)
+{
+    FrameExtents frame;
+    if (!frameExtents(box->display, box->window, &frame))
+        return;
+    const FrameExtents &was = box->frame;
+    if (frame.left == was.left && frame.right == was.right && frame.top == was.top &&
+        frame.bottom == was.bottom)
+        return;
+    box->frame = frame;
+    fitScale(box);
+    if (box->width > box->room.width || box->height > box->room.height)
+        relayout(box);
+    placeBox(box);
+    XClearArea(box->display, box->window, 0, 0, 0, 0, True);
+}
+
+// A compositor that gives every window the size it wants (cage, weston's
+// kiosk shell) may give the box another size than it asked for: its content
+// is laid out for that size, centred in it, smaller where it would not fit.
+// Only the size the shown window really has counts: a window manager's
+// notice of the size it had before our request was carried out does not.
+void fitToSize(QuestionBox *box)
+{
+    XWindowAttributes attributes;
+    if (!box->mapped || !XGetWindowAttributes(box->display, box->window, &attributes))
+        return;
+    const int width = attributes.width;
+    const int height = attributes.height;
+    if (width == box->width && height == box->height)
+        return;
+    if (width < box->width || height < box->height) {
+        box->area = {0, 0, width, height};
+        box->frame = {0, 0, 0, 0};
+        fitScale(box);
+        relayout(box);
+    }
+    moveLayout(box, std::max(0, (width - box->width) / 2), std::max(0, (height - box->height) / 2));
+    box->width = width;
+    box->height = height;
+    XClearArea(box->display, box->window, 0, 0, 0, 0, True);
+}
+
 void runBox(QuestionBox *box)
 {
     while (!box->answered) {
@@ -599,7 +703,9 @@ void runBox(QuestionBox *box)
         XNextEvent(box->display, &event);
         switch (event.type) {
         case MapNotify:
+            box->mapped = true;
             XSetInputFocus(box->display, box->window, RevertToParent, CurrentTime);
+            fitToSize(box);
             break;
         case Expose:
             if (event.xexpose.count == 0)
@@ -641,6 +747,13 @@ void runBox(QuestionBox *box)
         case DestroyNotify:
             box->window = 0;
             answer(box, false);
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == box->frameExtents)
+                fitToFrame(box);
+            break;
+        case ConfigureNotify:
+            fitToSize(box);
             break;
         default:
             break;
@@ -690,6 +803,11 @@ void showBox(QuestionBox *box, const char *displayName)
         createWindow(box);
     if (reading)
         pthread_join(reader, nullptr);
+    if (opened) {
+        // The frame, where the window manager has answered by now.
+        frameExtents(box->display, box->window, &box->frame);
+        fitScale(box);
+    }
     if (opened && openDialogFont(&box->font, box->display, scaled(box, fontPixels))) {
         layoutBox(box);
         mapWindow(box);

@@ -16,6 +16,8 @@ namespace {
 const int maxMonitors = 16;
 // More windows than a desktop has; the struts of others are not looked at.
 const long maxClients = 4096;
+// More panels than a desktop has.
+const int maxStruts = 64;
 
 // A window gone between its name and its read is no failure: it is
 // skipped, as if it had none of what was read.
@@ -118,66 +120,84 @@ bool perMonitorArea(Display *display, unsigned long desktop, const ScreenArea &m
     return area->width > 0 && area->height > 0;
 }
 
-// monitor within the one work area of the whole screen, then less every
-// managed window's strut that reaches it: that area is often the screen's
-// bounding box less the panels at its outer edges only, and says nothing of
-// a panel along an inner edge of monitors of different sizes.
+// The strut a window keeps (_NET_WM_STRUT_PARTIAL, else the older
+// _NET_WM_STRUT, which covers its whole edge); false where it keeps none.
+bool windowStrut(Display *display, Window window, int screenWidth, int screenHeight, Strut *strut)
+{
+    unsigned long n = 0;
+    unsigned long *v = listProperty(display, window, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12, &n);
+    bool kept = false;
+    if (v && n == 12) {
+        *strut = {cardinal(v[0]), cardinal(v[1]), cardinal(v[2]),  cardinal(v[3]),
+                  cardinal(v[4]), cardinal(v[5]), cardinal(v[6]),  cardinal(v[7]),
+                  cardinal(v[8]), cardinal(v[9]), cardinal(v[10]), cardinal(v[11])};
+        kept = true;
+    } else {
+        if (v)
+            XFree(v);
+        v = listProperty(display, window, "_NET_WM_STRUT", XA_CARDINAL, 4, &n);
+        if (v && n == 4) {
+            *strut = {cardinal(v[0]),
+                      cardinal(v[1]),
+                      cardinal(v[2]),
+                      cardinal(v[3]),
+                      0,
+                      screenHeight - 1,
+                      0,
+                      screenHeight - 1,
+                      0,
+                      screenWidth - 1,
+                      0,
+                      screenWidth - 1};
+            kept = true;
+        }
+    }
+    if (v)
+        XFree(v);
+    return kept;
+}
+
+// monitor less the struts of the panels and docks the window manager
+// manages that lie on it; then less what its one work area for the whole
+// screen (_NET_WORKAREA) keeps beyond what those struts explain, which is
+// the room of its own toolbars. That area is the screen's bounding box less
+// the panels at its outer edges: taken as it stands, it would cut a monitor
+// with no panel (a dock at the bottom of a smaller monitor beside it).
 ScreenArea areaBesideStruts(Display *display, unsigned long desktop, const ScreenArea &monitor)
 {
     const Window root = DefaultRootWindow(display);
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
     ScreenArea area = monitor;
     unsigned long count = 0;
+    // The struts are kept for the explanation below; more than maxStruts
+    // panels count for the area all the same.
+    Strut struts[maxStruts];
+    int kept = 0;
+    unsigned long *clients =
+        listProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW, maxClients, &count);
+    for (unsigned long i = 0; clients && i < count; ++i) {
+        Strut strut = {};
+        if (!windowStrut(display, clients[i], screenWidth, screenHeight, &strut))
+            continue;
+        area = areaBesideStrut(area, strut, screenWidth, screenHeight);
+        if (kept < maxStruts)
+            struts[kept++] = strut;
+    }
+    if (clients)
+        XFree(clients);
+
     unsigned long *workAreas = listProperty(display, root, "_NET_WORKAREA", XA_CARDINAL,
                                             4 * long(std::min(desktop + 1, 64UL)), &count);
     if (workAreas) {
         const unsigned long at = 4 * desktop + 3 < count ? 4 * desktop : 0;
-        const ScreenArea screenArea = {cardinal(workAreas[at]), cardinal(workAreas[at + 1]),
-                                       cardinal(workAreas[at + 2]), cardinal(workAreas[at + 3])};
+        const ScreenArea published = {cardinal(workAreas[at]), cardinal(workAreas[at + 1]),
+                                      cardinal(workAreas[at + 2]), cardinal(workAreas[at + 3])};
         XFree(workAreas);
-        const ScreenArea shared = sharedArea(monitor, screenArea);
-        if (shared.width > 0 && shared.height > 0)
-            area = shared;
+        area = areaBesideUnexplained(area, published,
+                                     screenBesideStruts(struts, kept, screenWidth, screenHeight));
     }
-
-    const int screen = DefaultScreen(display);
-    const int screenWidth = DisplayWidth(display, screen);
-    const int screenHeight = DisplayHeight(display, screen);
-    unsigned long *clients =
-        listProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW, maxClients, &count);
-    for (unsigned long i = 0; clients && i < count; ++i) {
-        unsigned long n = 0;
-        unsigned long *v =
-            listProperty(display, clients[i], "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12, &n);
-        Strut strut = {};
-        if (v && n == 12) {
-            strut = {cardinal(v[0]), cardinal(v[1]), cardinal(v[2]),  cardinal(v[3]),
-                     cardinal(v[4]), cardinal(v[5]), cardinal(v[6]),  cardinal(v[7]),
-                     cardinal(v[8]), cardinal(v[9]), cardinal(v[10]), cardinal(v[11])};
-        } else {
-            if (v)
-                XFree(v);
-            // The older form covers its whole edge.
-            v = listProperty(display, clients[i], "_NET_WM_STRUT", XA_CARDINAL, 4, &n);
-            if (v && n == 4)
-                strut = {cardinal(v[0]),
-                         cardinal(v[1]),
-                         cardinal(v[2]),
-                         cardinal(v[3]),
-                         0,
-                         screenHeight - 1,
-                         0,
-                         screenHeight - 1,
-                         0,
-                         screenWidth - 1,
-                         0,
-                         screenWidth - 1};
-        }
-        if (v)
-            XFree(v);
-        area = areaBesideStrut(area, strut, screenWidth, screenHeight);
-    }
-    if (clients)
-        XFree(clients);
     return area;
 }
 

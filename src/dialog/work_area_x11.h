@@ -7,10 +7,11 @@
 
 #include <X11/Xlib.h>
 
-// monitor less what panels and docks keep of it: the window manager's
-// per-monitor work area where it publishes one (_GTK_WORKAREAS_Dn), else its
-// work area (_NET_WORKAREA) less the struts of the windows it manages
-// (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT) that reach this monitor. The
+// monitor less what panels and docks keep of it, for every window of ours:
+// the window manager's per-monitor work area where it publishes one
+// (_GTK_WORKAREAS_Dn), else the monitor less the struts of the windows it
+// manages (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT) that reach it, and less
+// what its one work area (_NET_WORKAREA) keeps beyond those struts. The
 // monitor itself where no window manager runs, or where what it says would
 // leave nothing.
 ScreenArea workArea(Display *display, const ScreenArea &monitor);

@@ -77,6 +77,40 @@ ScreenArea areaBesideStrut(const ScreenArea &area, const Strut &strut, int scree
     return {int(left), int(top), int(right - left), int(bottom - top)};
 }
 
+ScreenArea screenBesideStruts(const Strut *struts, int count, int screenWidth, int screenHeight)
+{
+    int64_t left = 0, top = 0, right = screenWidth, bottom = screenHeight;
+    for (int i = 0; i < count; ++i) {
+        left = std::max<int64_t>(left, struts[i].left);
+        top = std::max<int64_t>(top, struts[i].top);
+        right = std::min<int64_t>(right, int64_t(screenWidth) - struts[i].right);
+        bottom = std::min<int64_t>(bottom, int64_t(screenHeight) - struts[i].bottom);
+    }
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+ScreenArea areaBesideUnexplained(const ScreenArea &area, const ScreenArea &published,
+                                 const ScreenArea &explained)
+{
+    // In 64 bits: each edge is a sum of values a client may set.
+    const auto end = [](int start, int extent) { return int64_t(start) + extent; };
+    int64_t left = area.x, top = area.y;
+    int64_t right = end(area.x, area.width), bottom = end(area.y, area.height);
+    if (published.x > explained.x)
+        left = std::max<int64_t>(left, published.x);
+    if (published.y > explained.y)
+        top = std::max<int64_t>(top, published.y);
+    if (end(published.x, published.width) < end(explained.x, explained.width))
+        right = std::min(right, end(published.x, published.width));
+    if (end(published.y, published.height) < end(explained.y, explained.height))
+        bottom = std::min(bottom, end(published.y, published.height));
+    if (right <= left || bottom <= top)
+        return {area.x, area.y, 0, 0};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 bool placeWindow(int pictureWidth, int pictureHeight, const ScreenArea &workArea,
                  const FrameExtents &frame, int x, int y, WindowPlace *place)
 {

@@ -38,6 +38,19 @@ struct Strut {
 ScreenArea areaBesideStrut(const ScreenArea &area, const Strut &strut, int screenWidth,
                            int screenHeight);
 
+// The screen less the deepest room the struts keep on each of its sides: the
+// one work area for the whole screen that a window manager knowing only
+// these struts publishes (_NET_WORKAREA).
+ScreenArea screenBesideStruts(const Strut *struts, int count, int screenWidth, int screenHeight);
+
+// area less what published, a window manager's one work area for the whole
+// screen, keeps on a side beyond what the struts explain (explained, as
+// screenBesideStruts gives it): the room of a panel that tells no strut,
+// such as a window manager's own toolbar. A side the struts explain is left
+// alone, so that a panel on one monitor does not shrink another.
+ScreenArea areaBesideUnexplained(const ScreenArea &area, const ScreenArea &published,
+                                 const ScreenArea &explained);
+
 // What a window manager puts around a window, in pixels on each side, in
 // _NET_FRAME_EXTENTS' order; all 0 without one.
 struct FrameExtents {

@@ -10,6 +10,7 @@
 #include "panels.h"
 
 #include <X11/Xatom.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -208,29 +209,33 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
-class OnDesktop : public ViewerSession, public ::testing::WithParamInterface<DesktopCase> {
+// A test on an Xvfb of its own with a window manager, and a compositor
+// where the case has one.
+class DesktopTest : public ViewerSession {
 protected:
-    void SetUp() override
+    // Starts the server at screen ("WxHxD") and the window manager; dpi,
+    // where given, is set first, as a desktop session sets it.
+    void startDesktop(Manager manager, const char *screen, int dpi = 0)
     {
-        const DesktopCase &c = GetParam();
-        if (!*programOf(c.manager))
-            GTEST_SKIP() << c.name << "'s window manager is not installed: the case skipped";
         serverDir = makeTempDir();
         ASSERT_FALSE(serverDir.empty());
         for (const char *sub : {"/config", "/cache", "/runtime"})
             ASSERT_EQ(mkdir((serverDir + sub).c_str(), 0700), 0);
-        ASSERT_TRUE(startXvfb(&server, serverDir, "1920x1080x24")) << "Xvfb did not start";
+        ASSERT_TRUE(startXvfb(&server, serverDir, screen)) << "Xvfb did not start";
         display = XOpenDisplay(server.name.c_str());
         ASSERT_NE(display, nullptr);
         XSetErrorHandler(ignoreXError);
+        if (dpi > 0) {
+            ASSERT_TRUE(setServerDpi(server, serverDir, RAVELINTH_XRDB, dpi));
+        }
         ASSERT_TRUE(startProgram(&windowManager, server, serverDir,
-                                 managerCommand(c.manager, serverDir), serverDir));
+                                 managerCommand(manager, serverDir), serverDir));
         ASSERT_TRUE(waitUntil(20000, [&] { return managerRuns(display); }))
-            << c.name << " did not start; see " << serverDir << "/stderr.txt";
-        if (c.manager == Manager::Openbox) {
+            << "the window manager did not start; see " << serverDir << "/stderr.txt";
+        if (manager == Manager::Openbox) {
             ASSERT_TRUE(waitForManagerLoop(display)) << "openbox does not answer";
         }
-        if (c.manager == Manager::I3Picom) {
+        if (manager == Manager::I3Picom) {
             ASSERT_TRUE(startProgram(&compositor, server, serverDir,
                                      {RAVELINTH_PICOM, "--backend", "xrender"},
                                      serverDir + "/runtime"));
@@ -239,10 +244,6 @@ protected:
                        0;
             })) << "picom did not start";
         }
-        panels = showPanels(display, c.panels);
-        ASSERT_TRUE(waitUntil(10000, [&] { return panelsInPlace(display, panels); }))
-            << "the window manager did not show the panels";
-        ViewerSession::SetUp();
     }
 
     void TearDown() override
@@ -265,7 +266,43 @@ protected:
         removeTree(serverDir);
     }
 
+    // The room left on the screen: room within what the window manager
+    // keeps for panels of its own (icewm's taskbar, fluxbox's toolbar),
+    // which it publishes.
+    Rect withinPublished(Rect room)
+    {
+        const std::vector<long> published =
+            cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
+        if (published.size() >= 4) {
+            const long right = std::min<long>(room.x + room.width, published[0] + published[2]);
+            const long bottom = std::min<long>(room.y + room.height, published[1] + published[3]);
+            room.x = int(std::max<long>(room.x, published[0]));
+            room.y = int(std::max<long>(room.y, published[1]));
+            room.width = int(right - room.x);
+            room.height = int(bottom - room.y);
+        }
+        return room;
+    }
+
     ViewerRun compositor;
+};
+
+class OnDesktop : public DesktopTest, public ::testing::WithParamInterface<DesktopCase> {
+protected:
+    void SetUp() override
+    {
+        const DesktopCase &c = GetParam();
+        if (!*programOf(c.manager))
+            GTEST_SKIP() << c.name << "'s window manager is not installed: the case skipped";
+        startDesktop(c.manager, "1920x1080x24");
+        if (HasFatalFailure())
+            return;
+        panels = showPanels(display, c.panels);
+        ASSERT_TRUE(waitUntil(10000, [&] { return panelsInPlace(display, panels); }))
+            << "the window manager did not show the panels";
+        ViewerSession::SetUp();
+    }
+
     std::vector<Window> panels;
 };
 
@@ -314,20 +351,7 @@ TEST_P(OnDesktop, PictureExactInsideTheRoomLeft)
     const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
 
-    // The room the test's panels leave, and within it what the window
-    // manager keeps for panels of its own (icewm's taskbar, fluxbox's
-    // toolbar), which it publishes.
-    Rect room = roomBesidePanels(c.panels);
-    const std::vector<long> published =
-        cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
-    if (published.size() >= 4) {
-        const long right = std::min<long>(room.x + room.width, published[0] + published[2]);
-        const long bottom = std::min<long>(room.y + room.height, published[1] + published[3]);
-        room.x = int(std::max<long>(room.x, published[0]));
-        room.y = int(std::max<long>(room.y, published[1]));
-        room.width = int(right - room.x);
-        room.height = int(bottom - room.y);
-    }
+    const Rect room = withinPublished(roomBesidePanels(c.panels));
     Placed placed;
     const bool settled = waitUntil(10000, [&] {
         placed.frame = cardinals(display, window, "_NET_FRAME_EXTENTS");
@@ -405,6 +429,86 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopCase{"mutter_panels", Manager::Mutter, everySide, nearlyWidth, nearlyHeight},
         DesktopCase{"kwin", Manager::Kwin, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"kwin_panels", Manager::Kwin, everySide, nearlyWidth, nearlyHeight}),
+    CaseName());
+
+// The question and the notice on a 640 x 480 screen at a high density,
+// under a window manager that tells its frame before the map (openbox) and
+// one that tells it only after (fluxbox): each box, its frame and title bar
+// included, inside the room on the screen.
+struct BoxCase {
+    const char *name;
+    Manager manager;
+    int dpi;
+    bool notice;
+};
+
+void PrintTo(const BoxCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BoxOnSmallScreen : public DesktopTest, public ::testing::WithParamInterface<BoxCase> {
+protected:
+    void SetUp() override
+    {
+        if (!*programOf(GetParam().manager))
+            GTEST_SKIP() << "the window manager is not installed: the case skipped";
+        startDesktop(GetParam().manager, "640x480x24", GetParam().dpi);
+        if (HasFatalFailure())
+            return;
+        ViewerSession::SetUp();
+    }
+};
+
+const char *const noticeCaption = "Ravelinth: cannot show the file";
+
+TEST_P(BoxOnSmallScreen, InsideWithItsFrame)
+{
+    const BoxCase &c = GetParam();
+    Window box = 0;
+    if (c.notice) {
+        // A long name: the box is as wide as the screen allows and its text
+        // takes all the lines it leaves.
+        std::string text = "/home/user/";
+        while (text.size() < 270)
+            text += "a-folder-with-a-long-name/";
+        text += "holiday.bmp: No such file or directory";
+        ASSERT_TRUE(
+            startProgram(&run, server, dir, {RAVELINTH_TELL_USER_PROBE, noticeCaption, text}, dir));
+        box = waitForWindow(display, noticeCaption, 15000);
+    } else {
+        ASSERT_TRUE(startViewer(&run, server, dir));
+        box = waitForQuestion(display, 15000);
+    }
+    ASSERT_NE(box, 0u);
+    const Rect room = withinPublished({0, 0, 640, 480});
+    Placed placed;
+    const bool inside = waitUntil(10000, [&] {
+        placed.frame = cardinals(display, box, "_NET_FRAME_EXTENTS");
+        return placed.frame.size() == 4 &&
+               windowGeometry(display, box, &placed.window.x, &placed.window.y,
+                              &placed.window.width, &placed.window.height) &&
+               insideRoom(placed, room);
+    });
+    EXPECT_TRUE(inside) << describe(placed) << ": not inside (" << room.x << ", " << room.y << ") "
+                        << room.width << " x " << room.height;
+    int x, y;
+    EXPECT_TRUE(waitUntil(5000, [&] { return findButton(display, box, 0, &x, &y); }))
+        << "its first button was not drawn";
+    killViewer(&run, SIGTERM);
+    waitViewer(&run, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BoxOnSmallScreen,
+    ::testing::Values(BoxCase{"openbox_question_192dpi", Manager::Openbox, 192, false},
+                      BoxCase{"openbox_question_288dpi", Manager::Openbox, 288, false},
+                      BoxCase{"openbox_notice_192dpi", Manager::Openbox, 192, true},
+                      BoxCase{"openbox_notice_288dpi", Manager::Openbox, 288, true},
+                      BoxCase{"fluxbox_question_192dpi", Manager::Fluxbox, 192, false},
+                      BoxCase{"fluxbox_question_288dpi", Manager::Fluxbox, 288, false},
+                      BoxCase{"fluxbox_notice_192dpi", Manager::Fluxbox, 192, true},
+                      BoxCase{"fluxbox_notice_288dpi", Manager::Fluxbox, 288, true}),
     CaseName());
 
 }  // namespace

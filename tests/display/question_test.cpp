@@ -145,10 +145,18 @@ TEST_F(QuestionOnXvfb, IsACentredFixedSizeDialog)
 }
 
 // Where a window manager publishes a work area (here: panels of 100 pixels at the top and 124
-// at the bottom), the box is centred in it rather than on the whole monitor.
+// at the bottom, which tell no strut of their own), the box is centred in it rather than on
+// the whole monitor. The window manager is the test's: the check window a running one names on
+// the root, naming itself again; a work area left by one that has ended counts for nothing.
 TEST_F(QuestionOnXvfb, IsCentredInTheWorkArea)
 {
     const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window manager =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, 0);
+    for (Window named : {DefaultRootWindow(display), manager})
+        XChangeProperty(display, named, check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&manager), 1);
     const long area[4] = {0, 100, 1280, 800};
     XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(area), 4);
@@ -157,6 +165,8 @@ TEST_F(QuestionOnXvfb, IsCentredInTheWorkArea)
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     XDeleteProperty(display, DefaultRootWindow(display), workArea);
+    XDeleteProperty(display, DefaultRootWindow(display), check);
+    XDestroyWindow(display, manager);
     XSync(display, False);
     ASSERT_NE(box, 0u);
     int x = 0, y = 0, width = 0, height = 0;

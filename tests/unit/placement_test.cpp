@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Placement, CentredStartHalvesTruncatedApartAndClampedAtZero)
@@ -207,6 +209,55 @@ TEST(Placement, AreaBesideStrut)
     };
     for (const auto &c : cases) {
         const ScreenArea a = areaBesideStrut(c.area, c.strut, 3200, 1080);
+        EXPECT_EQ(a.x, c.kept.x) << c.what;
+        EXPECT_EQ(a.y, c.kept.y) << c.what;
+        EXPECT_EQ(a.width, c.kept.width) << c.what;
+        EXPECT_EQ(a.height, c.kept.height) << c.what;
+    }
+}
+
+// The work area a window manager publishes for the whole screen is its
+// screen less the deepest strut on each side: on a 1280 x 720 monitor beside
+// a 1920 x 1080 one (a 3200 x 1080 screen), a 40-pixel dock at the bottom of
+// the small one keeps 1080 - 720 + 40 rows from the screen's bottom, which
+// the large one must not lose; a toolbar that tells no strut is known only
+// from the published area.
+TEST(Placement, WorkAreaBesideWhatTheStrutsDoNotExplain)
+{
+    const Strut smallDock = {0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 1279};
+    const Strut topPanel = {0, 0, 30, 0, 0, 0, 0, 0, 0, 3199, 0, 0};
+    const ScreenArea large = {1280, 0, 1920, 1080};
+    const struct {
+        const char *what;
+        std::vector<Strut> struts;
+        ScreenArea published, area, kept;
+    } cases[] = {
+        {"the dock explains the published bottom: the large monitor keeps it all",
+         {smallDock},
+         {0, 0, 3200, 680},
+         large,
+         large},
+        {"a toolbar of 20 rows no strut tells, at the bottom",
+         {},
+         {0, 0, 3200, 1060},
+         large,
+         {1280, 0, 1920, 1060}},
+        {"the dock explains its rows, the toolbar above it does not",
+         {smallDock},
+         {0, 0, 3200, 660},
+         large,
+         {1280, 0, 1920, 660}},
+        {"a top panel explained, a right toolbar not",
+         {topPanel},
+         {0, 30, 3150, 1050},
+         {1280, 30, 1920, 1050},
+         {1280, 30, 1870, 1050}},
+        {"nothing published beyond the struts", {topPanel}, {0, 30, 3200, 1050}, large, large},
+    };
+    for (const auto &c : cases) {
+        const ScreenArea explained =
+            screenBesideStruts(c.struts.data(), int(c.struts.size()), 3200, 1080);
+        const ScreenArea a = areaBesideUnexplained(c.area, c.published, explained);
         EXPECT_EQ(a.x, c.kept.x) << c.what;
         EXPECT_EQ(a.y, c.kept.y) << c.what;
         EXPECT_EQ(a.width, c.kept.width) << c.what;

@@ -2,9 +2,12 @@
 // two RandR monitors): the window is fitted to the monitor it opens on and
 // kept inside it, the question is centred on the monitor holding the pointer;
 // and monitors of two sizes, on which the window opens where the pointer was
-// when the question was answered.
+// when the question was answered, and a dock on the small one leaves the
+// large one whole.
 #include "placement.h"
-#include "viewer_session.h"
+#include "viewer_session.h"  // GoogleTest before Xlib, whose None clashes with it
+
+#include "panels.h"
 
 #include <sys/wait.h>
 
@@ -158,6 +161,65 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
         }
         quitWithEscape(window, false);
     }
+}
+
+// openbox publishes one work area for the whole screen, its bounding box
+// less the dock's strut: (0, 0, 3840, 680) for a 40-pixel dock at the bottom
+// of the 720-row monitor. Neither the question nor the window on the large
+// monitor, which has no panel, may lose the 400 rows that strut reaches in.
+TEST_F(UnevenMonitors, DockOnTheSmallMonitorLeavesTheLargeOneWhole)
+{
+    if (!openboxInstalled())
+        GTEST_SKIP() << "openbox is not installed: the dock case skipped";
+    ASSERT_TRUE(runOpenbox()) << "openbox did not start";
+    ASSERT_TRUE(waitForManagerLoop(display)) << "openbox does not answer";
+    const int dock = 40;
+    const Window panel =
+        showPanel(display, {0, 0, 1280, 720}, Side::Bottom, dock, 0, 1280, 0x3366cc);
+    ASSERT_TRUE(waitUntil(5000, [&] {
+        const std::vector<long> area =
+            cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
+        return area.size() >= 4 && area[3] == 720 - dock;
+    })) << "openbox did not take the dock";
+    const TestPicture picture = patternPicture(1800, 1000, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    movePointer(display, DefaultRootWindow(display), 2500, 500);
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    // The framed box centred on the whole large monitor, 1280 to 3200.
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<long> frame;
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              frame = cardinals(display, box, "_NET_FRAME_EXTENTS");
+                              if (frame.size() != 4 ||
+                                  !windowGeometry(display, box, &x, &y, &width, &height))
+                                  return false;
+                              const long outerWidth = frame[0] + width + frame[1];
+                              const long outerHeight = frame[2] + height + frame[3];
+                              return x - frame[0] == 1280 + (1920 - outerWidth) / 2 &&
+                                     y - frame[2] == (1080 - outerHeight) / 2;
+                          }))
+        << "the box is at (" << x << ", " << y << "), " << width << " x " << height;
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    // The whole picture, its frame inside the large monitor.
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              frame = cardinals(display, window, "_NET_FRAME_EXTENTS");
+                              return frame.size() == 4 &&
+                                     windowGeometry(display, window, &x, &y, &width, &height) &&
+                                     width == 1800 && height == 1000 && x - frame[0] >= 1280 &&
+                                     x + width + frame[1] <= 3200 && y - frame[2] >= 0 &&
+                                     y + height + frame[3] <= 1080;
+                          }))
+        << "the window is at (" << x << ", " << y << "), " << width << " x " << height;
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+    XDestroyWindow(display, panel);
+    XSync(display, False);
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ void ViewerSession::startSession(Server kind)
     skipReason.clear();
 }
 
+bool ViewerSession::openboxInstalled()
+{
+    return *RAVELINTH_OPENBOX != 0;
+}
+
+bool ViewerSession::runOpenbox()
+{
+    return openboxInstalled() && startOpenbox(server, serverDir, display, &windowManager);
+}
+
 void ViewerSession::stopSession()
 {
     if (viewerAlive(&windowManager)) {

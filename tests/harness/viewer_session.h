@@ -65,6 +65,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // openbox as the suite's window manager from now on, started and its
+    // start-up waited for (stopped with the suite); false where it is not
+    // installed or does not start.
+    static bool openboxInstalled();
+    static bool runOpenbox();
+
     // Starts the viewer in the test's folder and answers the question.
     void start(Answer answer);
     // The same, and then waits for the ordinary window.

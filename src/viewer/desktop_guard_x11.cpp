@@ -14,11 +14,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -125,41 +126,43 @@ int keepOnly(int fd)
     return fd;
 }
 
-// Signals sent while the guardian was still in the viewer's process group
-// (held back since the fork) were the viewer's: dropped, as an ignored
-// signal is.
-void dropPendingSignals()
+// Every signal that can be ignored is, for the guardian's whole life: one
+// that ended it (a SIGQUIT or SIGUSR1 to all of the viewer's processes, a
+// stop) would leave the desktop in game mode, and only SIGKILL is beyond
+// this. Ignoring a signal also drops it where it was sent before, while
+// the guardian was still in the viewer's process group and the signal the
+// viewer's. They all stay blocked as well (guardDesktopMode), also the two
+// the C library keeps for its threads, which it lets nobody ignore.
+void ignoreEverySignal()
 {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
     for (int s = 1; s < NSIG; ++s) {
-        if (s == SIGKILL || s == SIGSTOP || sigismember(&pending, s) != 1)
+        if (s == SIGKILL || s == SIGSTOP)
             continue;
         struct sigaction ignore = {};
-        struct sigaction old = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        if (sigaction(s, &ignore, &old) == 0)
-            sigaction(s, &old, nullptr);
+        sigaction(s, &ignore, nullptr);
     }
 }
 
-[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer,
-                              const sigset_t &viewerMask)
+// The kernel's own call, as the C library's leaves out the two signals it
+// keeps for its threads; the kernel takes a set of NSIG - 1 bits.
+const size_t kernelSetSize = (NSIG - 1) / 8;
+
+void setKernelSignalMask(const unsigned char *mask, unsigned char *old)
 {
-    // A session of its own: Ctrl+C, a hang-up of the terminal or a signal
-    // to the viewer's process group must not end the guardian first. And
-    // what stops an application's every process at once (a service manager,
-    // a session's end) sends SIGTERM or SIGHUP to the guardian too: it
-    // outlives those, ends only once the viewer has, and so only SIGKILL of
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, mask, old, kernelSetSize);
+}
+
+[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer)
+{
+    // A session of its own: Ctrl+C or a hang-up of the terminal is not the
+    // guardian's. And what stops an application's every process at once (a
+    // service manager, a session's end) signals the guardian too: it
+    // outlives that, ends only once the viewer has, and so only SIGKILL of
     // the guardian itself leaves the mode changed.
     setsid();
-    signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
-    signal(SIGHUP, SIG_IGN);
-    dropPendingSignals();
-    sigprocmask(SIG_SETMASK, &viewerMask, nullptr);
+    ignoreEverySignal();
     fd = keepOnly(fd);
     if (fd >= 0) {
         // Asleep until the viewer's end closes the pipe's other end.
@@ -187,22 +190,22 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
         XCloseDisplay(display);
         return false;
     }
-    // Until it has its own session, a signal to the viewer's process group
-    // (Ctrl+C, a test's or a shell's kill of the job) reaches the guardian
-    // too and would end it with the viewer, before it could help: the
-    // guardian starts with every signal held back.
-    sigset_t all, viewerMask;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &viewerMask);
+    // A signal that reached the guardian before it ignores them all (one
+    // to the viewer's process group, which it is still in) would end it
+    // with the viewer, before it could help: it starts with every signal
+    // held back, and keeps them so.
+    unsigned char all[16], viewerMask[16];
+    memset(all, 0xff, sizeof all);
+    setKernelSignalMask(all, viewerMask);
     const pid_t viewer = getpid();
     const pid_t guardian = fork();
     if (guardian == 0) {
         // The viewer's connection is the viewer's: the guardian only closes
         // its descriptor.
         close(fds[1]);
-        runGuardian(fds[0], displayName, viewer, viewerMask);
+        runGuardian(fds[0], displayName, viewer);
     }
-    pthread_sigmask(SIG_SETMASK, &viewerMask, nullptr);
+    setKernelSignalMask(viewerMask, nullptr);
     close(fds[0]);
     if (guardian < 0) {
         close(fds[1]);

@@ -280,6 +280,8 @@ std::string signalName(int signal)
         return "SIGSEGV";
     case SIGKILL:
         return "SIGKILL";
+    case SIGUSR1:
+        return "SIGUSR1";
     default:
         return std::to_string(signal);
     }
@@ -331,9 +333,10 @@ std::vector<SignalCase> signalCases()
             cases.push_back({s, flood, Receivers::Group});
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         cases.push_back({s, false, Receivers::ViewerAlone});
-    // What stops an application's every process at once: only SIGKILL of
-    // the guardian itself is beyond help.
-    for (int s : {SIGTERM, SIGHUP, SIGINT})
+    // What stops an application's every process at once, or any signal
+    // sent to all of them: only SIGKILL of the guardian itself is beyond
+    // help.
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGUSR1})
         cases.push_back({s, false, Receivers::EveryProcess});
     return cases;
 }

@@ -11,7 +11,9 @@
 // and a guardian process forked here puts the mode back, and a focus left at
 // None, once the viewer has ended, whichever way (ESC, any signal, a crash,
 // SIGKILL), and the X server is done with what the viewer sent; only SIGKILL
-// of the guardian itself is not covered. The load may still be running on
+// of the guardian itself is not covered. A viewer stopped in game mode for
+// about 2 s (SIGSTOP, a debugger) has its X connections ended by the
+// guardian, which then puts the desktop back the same way. The load may still be running on
 // its thread then: the guardian holds no lock that thread takes (it never
 // touches the loader's stream, and glibc's malloc is reset for the child of
 // a fork).

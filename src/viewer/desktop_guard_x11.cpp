@@ -14,11 +14,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -28,6 +30,10 @@ namespace {
 // connections, and the pause between its looks.
 const long viewerGoneWaitMs = 2000;
 const long viewerGonePauseNs = 10L * 1000 * 1000;
+// How long a viewer may stay stopped in game mode (SIGSTOP, a debugger)
+// before the guardian takes the display from it, and how often it looks.
+const long stoppedLimitMs = 2000;
+const int stoppedLookMs = 200;
 
 long msSince(const timespec &start)
 {
@@ -58,6 +64,37 @@ bool serverHasClientOf(Display *display, pid_t process)
         found = XResGetClientPid(&ids[i]) == process;
     XResClientIdsDestroy(count, ids);
     return found;
+}
+
+// Whether the server names a client of the process as the one that made
+// the resource.
+bool resourceIsOf(Display *display, XID resource, pid_t process)
+{
+    XResClientIdSpec spec = {resource, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue *ids = nullptr;
+    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success)
+        return false;
+    const bool found = count > 0 && XResGetClientPid(&ids[0]) == process;
+    XResClientIdsDestroy(count, ids);
+    return found;
+}
+
+// Every connection of the process that has a top-level window ended, as
+// xkill ends one: the server lets go of its grabs and destroys its
+// windows. GLUT's surface and the turn's owner are such windows.
+void endConnectionsOf(Display *display, pid_t process)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        if (resourceIsOf(display, children[i], process))
+            XKillClient(display, children[i]);
+    if (children)
+        XFree(children);
+    XSync(display, False);
 }
 
 // The viewer's end wakes the guardian at once, but a server short of
@@ -96,6 +133,88 @@ void restoreDesktop(const char *displayName, pid_t viewer)
     giveFocusBack(display, true);
     withdrawDesktopMode(display, getpid());
     XCloseDisplay(display);
+}
+
+// A viewer stopped too long in game mode holds the keyboard and the
+// pointer with nobody to answer ESC: its connections are ended and the
+// desktop put back as after its end (if continued, it finds its display
+// gone and ends). True where that was done; false where it holds no game
+// mode (it has left it for its window, for good) or the server cannot tell
+// its connections.
+bool takeDisplayFromStopped(const char *displayName, pid_t viewer)
+{
+    Display *display = XOpenDisplay(displayName);
+    if (!display)
+        return false;
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    const Window turnOwner =
+        XGetSelectionOwner(display, XInternAtom(display, gameModeTurnName, False));
+    const bool holding = serverNamesClientProcesses(display) && turnOwner != None &&
+                         resourceIsOf(display, turnOwner, viewer);
+    if (holding)
+        endConnectionsOf(display, viewer);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (holding) {
+        waitUntilServerDoneWith(display, viewer);
+        putDesktopModeBack(display);
+        giveFocusBack(display, true);
+        withdrawDesktopMode(display, getpid());
+    }
+    XCloseDisplay(display);
+    return holding;
+}
+
+// Whether the process is stopped: by a signal, or by a debugger.
+bool processStopped(pid_t process)
+{
+    char path[64], text[512];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(process));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return false;
+    text[n] = '\0';
+    // The state follows the command's name, which may hold anything.
+    const char *end = strrchr(text, ')');
+    return end && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
+}
+
+// Asleep until the viewer's end closes the pipe's other end (true), waking
+// a few times a second to look whether the viewer is stopped; once it has
+// been stopped too long in game mode, its display is taken from it (false).
+bool waitForViewerEnd(int fd, pid_t viewer, const char *displayName)
+{
+    bool watching = true, stopped = false;
+    timespec stoppedSince = {};
+    for (;;) {
+        pollfd readable = {fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, watching ? stoppedLookMs : -1);
+        if (ready > 0) {
+            char byte;
+            const ssize_t n = read(fd, &byte, 1);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                return true;
+            continue;
+        }
+        if (ready < 0) {
+            watching = watching && errno == EINTR;
+            continue;
+        }
+        if (!processStopped(viewer)) {
+            stopped = false;
+        } else if (!stopped) {
+            stopped = true;
+            clock_gettime(CLOCK_MONOTONIC, &stoppedSince);
+        } else if (msSince(stoppedSince) >= stoppedLimitMs) {
+            if (takeDisplayFromStopped(displayName, viewer))
+                return false;
+            watching = false;
+        }
+    }
 }
 
 // Every descriptor the viewer had, closed: above all its X connection, which
@@ -164,15 +283,8 @@ void setKernelSignalMask(const unsigned char *mask, unsigned char *old)
     setsid();
     ignoreEverySignal();
     fd = keepOnly(fd);
-    if (fd >= 0) {
-        // Asleep until the viewer's end closes the pipe's other end.
-        char byte;
-        ssize_t n;
-        do
-            n = read(fd, &byte, 1);
-        while (n > 0 || (n < 0 && errno == EINTR));
+    if (fd >= 0 && waitForViewerEnd(fd, viewer, displayName))
         restoreDesktop(displayName, viewer);
-    }
     _exit(0);
 }
 

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
+const char *const gameModeTurnName = "_RAVELINTH_GAME_MODE";
+
 namespace {
 
 struct DesktopRecord {

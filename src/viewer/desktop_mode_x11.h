@@ -7,6 +7,12 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+// The display's one full-screen turn: a selection, which the X server gives
+// to one client at a time and takes back when that client's connection
+// ends, however the process ends. A viewer holds it from its Yes to the end
+// of its game mode.
+extern const char *const gameModeTurnName;
+
 // Records the mode the desktop shows now (RandR's current configuration
 // where RandR is there, XF86VidMode's mode line where not) and the input
 // focus. Where the screen shows the game mode's size already, a mode

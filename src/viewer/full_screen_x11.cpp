@@ -29,10 +29,6 @@ Display *glutDisplay;
 XErrorHandler handlerBeforeLeaving;
 bool leaving;
 
-// The X server gives a selection to one client at a time and takes it back
-// when that client's connection ends, however the process ends.
-const char *const turnName = "_RAVELINTH_GAME_MODE";
-
 // freeglut's game-mode entry retries its pointer grab for as long as it
 // fails, after the mode switch: a screen locker or an open menu holding the
 // pointer would leave a black screen with ESC dead. So the pointer is tried
@@ -76,7 +72,7 @@ bool takeTurn()
     XSetWindowAttributes attributes{};
     turnOwner = XCreateWindow(connection, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
                               &attributes);
-    const Atom turn = XInternAtom(connection, turnName, False);
+    const Atom turn = XInternAtom(connection, gameModeTurnName, False);
     XGrabServer(connection);
     const bool free = XGetSelectionOwner(connection, turn) == None;
     if (free)

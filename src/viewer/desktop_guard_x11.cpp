@@ -2,7 +2,7 @@
 // viewer has ended, whichever way: a signal handler cannot safely call Xlib
 // (the signal may land while Xlib holds its lock), and nothing at all runs
 // in a process killed by SIGKILL or a crash. The guardian holds one end of a
-// pipe whose other end only the viewer has; the kernel closes that when the
+// socket pair whose other end only the viewer has; the kernel closes that when the
 // viewer ends, however it ends. What is recorded and put back, and how, is
 // desktop_mode_x11.cpp's; the viewer puts it back the same way as it leaves
 // game mode.
@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +36,10 @@ const long viewerGonePauseNs = 10L * 1000 * 1000;
 // before the guardian takes the display from it, and how often it looks.
 const long stoppedLimitMs = 2000;
 const int stoppedLookMs = 200;
+// The byte the guardian sends once its record is published, and how long
+// the viewer waits for it.
+const char guardianReady = 'r';
+const int guardianReadyWaitMs = 5000;
 
 long msSince(const timespec &start)
 {
@@ -119,20 +125,15 @@ void waitUntilServerDoneWith(Display *display, pid_t viewer)
     XSetErrorHandler(previous);
 }
 
-// On a connection of the guardian's own, opened only now that the viewer
-// has ended, once the server is done with the viewer: the desktop's mode
-// back if the screen shows another one, and a focus that the game mode's
-// end left at None given back.
-void restoreDesktop(const char *displayName, pid_t viewer)
+// Once the server is done with the viewer: the desktop's mode back if the
+// screen shows another one, and a focus that the game mode's end left at
+// None given back; then the record taken down.
+void restoreDesktop(Display *display, pid_t viewer)
 {
-    Display *display = XOpenDisplay(displayName);
-    if (!display)
-        return;
     waitUntilServerDoneWith(display, viewer);
     putDesktopModeBack(display);
     giveFocusBack(display, true);
-    withdrawDesktopMode(display, getpid());
-    XCloseDisplay(display);
+    withdrawDesktopMode(display);
 }
 
 // A viewer stopped too long in game mode holds the keyboard and the
@@ -141,11 +142,8 @@ void restoreDesktop(const char *displayName, pid_t viewer)
 // gone and ends). True where that was done; false where it holds no game
 // mode (it has left it for its window, for good) or the server cannot tell
 // its connections.
-bool takeDisplayFromStopped(const char *displayName, pid_t viewer)
+bool takeDisplayFromStopped(Display *display, pid_t viewer)
 {
-    Display *display = XOpenDisplay(displayName);
-    if (!display)
-        return false;
     const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     const Window turnOwner =
         XGetSelectionOwner(display, XInternAtom(display, gameModeTurnName, False));
@@ -155,13 +153,8 @@ bool takeDisplayFromStopped(const char *displayName, pid_t viewer)
         endConnectionsOf(display, viewer);
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (holding) {
-        waitUntilServerDoneWith(display, viewer);
-        putDesktopModeBack(display);
-        giveFocusBack(display, true);
-        withdrawDesktopMode(display, getpid());
-    }
-    XCloseDisplay(display);
+    if (holding)
+        restoreDesktop(display, viewer);
     return holding;
 }
 
@@ -183,10 +176,11 @@ bool processStopped(pid_t process)
     return end && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
 }
 
-// Asleep until the viewer's end closes the pipe's other end (true), waking
-// a few times a second to look whether the viewer is stopped; once it has
-// been stopped too long in game mode, its display is taken from it (false).
-bool waitForViewerEnd(int fd, pid_t viewer, const char *displayName)
+// Asleep until the viewer's end closes the other end of its socket pair
+// (true), waking a few times a second to look whether the viewer is
+// stopped; once it has been stopped too long in game mode, its display is
+// taken from it (false).
+bool waitForViewerEnd(int fd, pid_t viewer, Display *display)
 {
     bool watching = true, stopped = false;
     timespec stoppedSince = {};
@@ -210,7 +204,7 @@ bool waitForViewerEnd(int fd, pid_t viewer, const char *displayName)
             stopped = true;
             clock_gettime(CLOCK_MONOTONIC, &stoppedSince);
         } else if (msSince(stoppedSince) >= stoppedLimitMs) {
-            if (takeDisplayFromStopped(displayName, viewer))
+            if (takeDisplayFromStopped(display, viewer))
                 return false;
             watching = false;
         }
@@ -283,9 +277,35 @@ void setKernelSignalMask(const unsigned char *mask, unsigned char *old)
     setsid();
     ignoreEverySignal();
     fd = keepOnly(fd);
-    if (fd >= 0 && waitForViewerEnd(fd, viewer, displayName))
-        restoreDesktop(displayName, viewer);
+    // Its own connection for its whole life, opened once the viewer's are
+    // closed here: the published record lives on a window of it, so that
+    // the X server itself tells whether this guardian still runs. The
+    // viewer waits for the ready byte before it switches the mode.
+    Display *display = fd >= 0 ? XOpenDisplay(displayName) : nullptr;
+    if (!display || !publishDesktopMode(display) || write(fd, &guardianReady, 1) != 1)
+        _exit(0);
+    XSync(display, False);
+    if (waitForViewerEnd(fd, viewer, display))
+        restoreDesktop(display, viewer);
+    XCloseDisplay(display);
     _exit(0);
+}
+
+// Whether the guardian said it is ready on its end of the pair within the
+// time allowed.
+bool guardianSaidReady(int fd)
+{
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        const long left = guardianReadyWaitMs - msSince(start);
+        pollfd readable = {fd, POLLIN, 0};
+        const int ready = left > 0 ? poll(&readable, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char byte = 0;
+        return ready > 0 && read(fd, &byte, 1) == 1 && byte == guardianReady;
+    }
 }
 
 }  // namespace
@@ -295,10 +315,12 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return false;
-    // The viewer keeps the write end for good; no program it might start
-    // gets it.
+    // The viewer keeps its end for good, and never writes to it; no program
+    // it might start gets it. A socket pair rather than a pipe: the guardian
+    // tells through it that it is ready.
     int fds[2];
-    if (!recordDesktopMode(display, gameWidth, gameHeight) || pipe2(fds, O_CLOEXEC) != 0) {
+    if (!recordDesktopMode(display, gameWidth, gameHeight) ||
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
         XCloseDisplay(display);
         return false;
     }
@@ -319,12 +341,19 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
     }
     setKernelSignalMask(viewerMask, nullptr);
     close(fds[0]);
+    XCloseDisplay(display);
     if (guardian < 0) {
         close(fds[1]);
-        XCloseDisplay(display);
         return false;
     }
-    publishDesktopMode(display, guardian);
-    XCloseDisplay(display);
+    // A guardian that publishes nothing cannot be trusted to put the mode
+    // back: it is ended, and game mode not entered.
+    if (!guardianSaidReady(fds[1])) {
+        kill(guardian, SIGKILL);
+        int status;
+        waitpid(guardian, &status, 0);
+        close(fds[1]);
+        return false;
+    }
     return true;
 }

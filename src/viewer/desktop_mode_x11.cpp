@@ -13,7 +13,6 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,7 +46,12 @@ DesktopRecord desktop;
 bool recorded;
 Window focusWindow;
 int focusRevert;
+// The guardian's window that keeps its published record.
+Window recordWindow;
 
+// The name of the published record and of the selection its window owns:
+// the X server takes the selection away when the guardian's connection ends,
+// however the guardian ends, and the window and the record with it.
 const char *const publishedName = "_RAVELINTH_DESKTOP_MODE";
 // Its text begins with this, so that another program's property of the
 // name is told apart.
@@ -261,7 +265,7 @@ bool hostName(char *name)
     return *name != '\0';
 }
 
-void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
+void writePublished(Display *display, Window window, const DesktopRecord &r, pid_t guardian)
 {
     char host[hostSize];
     if (!hostName(host))
@@ -278,9 +282,8 @@ void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
                  l.flags, r.viewportX, r.viewportY);
     if (length <= 0 || length >= int(sizeof text))
         return;
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, publishedName, False),
-                    XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(text),
-                    length);
+    XChangeProperty(display, window, XInternAtom(display, publishedName, False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(text), length);
 }
 
 // The published record's fields after its tag, PID and host, in the order
@@ -352,9 +355,9 @@ bool splitWords(char *text, char **words, int count)
     return found == count;
 }
 
-// The published record and the PID and host it names; false where there is
-// none or it is not whole.
-bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *host)
+// The record published on window and the PID and host it names; false where
+// there is none or it is not whole.
+bool readPublished(Display *display, Window window, DesktopRecord *r, long *guardian, char *host)
 {
     Atom type = None;
     int format = 0;
@@ -363,9 +366,8 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
     const long maxLongs = 128;
     char text[512];
     const bool got =
-        XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, publishedName, False), 0, maxLongs, False,
-                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        XGetWindowProperty(display, window, XInternAtom(display, publishedName, False), 0, maxLongs,
+                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
         type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
     if (got) {
         memcpy(text, data, count);
@@ -409,21 +411,18 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
     return true;
 }
 
-bool processAlive(long pid)
-{
-    return pid > 0 && pid == long(pid_t(pid)) && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
-// A published record is taken only from a guardian that still runs on this
-// host, and only for a mode the server lists: anything else (a guardian
-// killed with its viewer, a record another program wrote) may name a mode
-// the session never had.
+// A published record is taken only while the X server vouches that its
+// guardian's connection lives (its window owns the selection), and only for
+// a mode the server lists: anything else (a guardian killed with its viewer,
+// a record another program wrote) may name a mode the session never had. The
+// PID it names proves nothing: another process may have it by now.
 bool trustedPublished(Display *display, DesktopRecord *r)
 {
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, publishedName, False));
     long guardian = 0;
-    char host[hostSize] = "", ours[hostSize];
-    return readPublished(display, r, &guardian, host) && hostName(ours) &&
-           strcmp(host, ours) == 0 && processAlive(guardian) && serverLists(display, *r);
+    char host[hostSize] = "";
+    return owner != None && readPublished(display, owner, r, &guardian, host) &&
+           serverLists(display, *r);
 }
 
 bool randrCrtcShows(Display *display, const DesktopRecord &r)
@@ -480,27 +479,37 @@ bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
                                (now.line.hdisplay == gameWidth && now.line.vdisplay == gameHeight);
     if (gameSizeShown && trustedPublished(display, &published))
         now = published;
+    // A record on the root window is one that earlier viewers left there,
+    // with only a PID to vouch for it: never taken, and taken away.
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, publishedName, False));
     desktop = now;
     recorded = true;
     XGetInputFocus(display, &focusWindow, &focusRevert);
     return true;
 }
 
-void publishDesktopMode(Display *display, pid_t guardian)
+bool publishDesktopMode(Display *display)
 {
-    if (recorded)
-        writePublished(display, desktop, guardian);
-    XSync(display, False);
+    if (!recorded)
+        return false;
+    XSetWindowAttributes attributes{};
+    recordWindow = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, &attributes);
+    writePublished(display, recordWindow, desktop, getpid());
+    const Atom name = XInternAtom(display, publishedName, False);
+    XSetSelectionOwner(display, name, recordWindow, CurrentTime);
+    return XGetSelectionOwner(display, name) == recordWindow;
 }
 
-void withdrawDesktopMode(Display *display, pid_t guardian)
+void withdrawDesktopMode(Display *display)
 {
-    DesktopRecord published{};
-    long publisher = 0;
-    char host[hostSize];
-    if (readPublished(display, &published, &publisher, host) && publisher == long(guardian))
-        XDeleteProperty(display, DefaultRootWindow(display),
-                        XInternAtom(display, publishedName, False));
+    const Atom name = XInternAtom(display, publishedName, False);
+    if (recordWindow != None && XGetSelectionOwner(display, name) == recordWindow)
+        XSetSelectionOwner(display, name, None, CurrentTime);
+    if (recordWindow != None)
+        XDestroyWindow(display, recordWindow);
+    recordWindow = None;
     XSync(display, False);
 }
 

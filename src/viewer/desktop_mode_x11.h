@@ -16,16 +16,19 @@ extern const char *const gameModeTurnName;
 // Records the mode the desktop shows now (RandR's current configuration
 // where RandR is there, XF86VidMode's mode line where not) and the input
 // focus. Where the screen shows the game mode's size already, a mode
-// published by a guardian that still runs is taken instead. False where no
-// mode can be read.
+// published by a guardian whose connection the server still has is taken
+// instead; a record left on the root window is removed. False where no mode
+// can be read.
 bool recordDesktopMode(Display *display, int gameWidth, int gameHeight);
 
-// The recorded mode on the root window, with the PID and host of the
-// guardian that will put it back.
-void publishDesktopMode(Display *display, pid_t guardian);
+// Called by the guardian on its own connection: the recorded mode, with the
+// guardian's PID and host, published on a window of that connection, which
+// takes the record's selection; it counts for as long as the connection
+// lives. False where the selection could not be taken.
+bool publishDesktopMode(Display *display);
 
-// The published mode removed, if it is still the one guardian published.
-void withdrawDesktopMode(Display *display, pid_t guardian);
+// The published mode taken down, where it is still this process's.
+void withdrawDesktopMode(Display *display);
 
 // The recorded mode back where the screen shows another one; nothing where
 // none was recorded.

@@ -406,9 +406,11 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
 }
 
 // Whatever runs beside the full-screen viewer, even while the viewer reads
-// a stream of keys, sleeps: no processor time, no X connection (which would
-// keep the viewer's grabs and windows alive after it), and not the viewer's
-// output files (which a reader of its output would wait on).
+// a stream of keys, sleeps: no processor time, none of the viewer's sockets
+// (its X connection would keep the viewer's grabs and windows alive after
+// it; the guardian's own connection and its end of the viewer's pair are
+// other sockets), and not the viewer's output files (which a reader of its
+// output would wait on).
 TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
 {
     const Window surface = enterGameMode(Answer::KeyY);
@@ -422,11 +424,14 @@ TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
         ticks.push_back(cpuTicks(p.pid));
     floodKeys(1000, 0);
     ASSERT_TRUE(viewerAlive(&run));
+    const std::vector<std::string> viewerFiles = openFiles(viewer);
     for (size_t i = 0; i < beside.size(); ++i) {
         SCOPED_TRACE(::testing::PrintToString(beside[i]));
         EXPECT_LE(cpuTicks(beside[i].pid) - ticks[i], 1);
         for (const std::string &file : openFiles(beside[i].pid)) {
-            EXPECT_EQ(file.find("socket:"), std::string::npos) << file;
+            if (file.find("socket:") == 0) {
+                EXPECT_EQ(std::count(viewerFiles.begin(), viewerFiles.end(), file), 0) << file;
+            }
             EXPECT_EQ(file.find(dir), std::string::npos) << file;
         }
     }
@@ -882,19 +887,27 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A published desktop mode that is not a running guardian's own record, and
-// (the control) one that is.
-enum class Forgery { ModeTheServerLacks, DeadGuardian, Truncated, Genuine };
+// (the control) one that is. A guardian's record is kept on a window of its
+// own connection, which owns the selection of the record's name: the X
+// server takes both away when that connection ends. A record on the root
+// window, where earlier viewers kept it with only a PID to vouch for it,
+// is never taken.
+enum class Forgery { ModeTheServerLacks, Truncated, DeadGuardian, LiveUnrelatedPid, Genuine };
 
 struct ForgeryCase {
     const char *name;
     // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Forgery forgery;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool onOwnedWindow;  // on a window of ours that owns the selection, else on the root
 };
 
 void PrintTo(const ForgeryCase &c, std::ostream *out)
 {
     *out << c.name;
 }
+
+const char *const recordName = "_RAVELINTH_DESKTOP_MODE";
 
 // The published record as the viewer writes it, for XF86VidMode's mode.
 std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
@@ -911,20 +924,33 @@ std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
     return text;
 }
 
-std::string publishedRecord(Display *display)
+// The record on window, or "".
+std::string recordOn(Display *display, Window window)
 {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), 0, 256, False,
+    XGetWindowProperty(display, window, XInternAtom(display, recordName, False), 0, 256, False,
                        AnyPropertyType, &type, &format, &count, &after, &data);
     std::string text =
         data && format == 8 ? std::string(reinterpret_cast<char *>(data), count) : "";
     if (data)
         XFree(data);
     return text;
+}
+
+Window recordOwner(Display *display)
+{
+    return XGetSelectionOwner(display, XInternAtom(display, recordName, False));
+}
+
+void putRecord(Display *display, Window window, const std::string &record)
+{
+    XChangeProperty(display, window, XInternAtom(display, recordName, False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(record.data()),
+                    int(record.size()));
+    XSync(display, False);
 }
 
 class ForgedRecord : public DesktopRestore, public ::testing::WithParamInterface<ForgeryCase> {
@@ -934,17 +960,21 @@ protected:
         DesktopRestore::TearDown();
         if (display) {
             XDeleteProperty(display, DefaultRootWindow(display),
-                            XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False));
+                            XInternAtom(display, recordName, False));
+            if (owner)
+                XDestroyWindow(display, owner);
             resetDesktopThroughRandr();
         }
     }
+    Window owner = 0;
 };
 
 // The screen is left at 640 x 480 and a desktop mode is published that no
 // running guardian of ours wrote, naming 800 x 600 (a mode the session never
 // had): the viewer ignores it, records the desktop's own mode, and that is
-// what comes back after ESC; the forged record does not stay. The control:
-// the same record, whole, from a process that runs here is taken.
+// what comes back after ESC; the forged record does not stay. A record on
+// the root naming a process that runs (PID 1) is no better than one naming a
+// dead one. The control: a whole record kept by a live connection is taken.
 TEST_P(ForgedRecord, IsIgnored)
 {
     // A RandR query first, so that XF86VidMode lists every mode of the output.
@@ -971,31 +1001,40 @@ TEST_P(ForgedRecord, IsIgnored)
         other.dotclock += 1;  // a mode of timings the server never listed
         record = modeRecord(getpid(), other);
         break;
-    case Forgery::DeadGuardian:
-        record = modeRecord(dead, other);
-        break;
     case Forgery::Truncated:
         record = modeRecord(getpid(), other);
         record.resize(record.size() - 4);
         break;
+    case Forgery::DeadGuardian:
+        record = modeRecord(dead, other);
+        break;
+    case Forgery::LiveUnrelatedPid:
+        record = modeRecord(1, other);
+        break;
     case Forgery::Genuine:
-        // Alive on this host and of a mode the server lists: taken.
         record = modeRecord(getpid(), other);
         break;
     }
     ASSERT_TRUE(switchToVideoMode(display, 640, 480));
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(record.data()),
-                    int(record.size()));
-    XSync(display, False);
+    const Window root = DefaultRootWindow(display);
+    if (GetParam().onOwnedWindow) {
+        XSetWindowAttributes attributes{};
+        owner = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                              &attributes);
+        putRecord(display, owner, record);
+        XSetSelectionOwner(display, XInternAtom(display, recordName, False), owner, CurrentTime);
+        XSync(display, False);
+        ASSERT_EQ(recordOwner(display), owner);
+    } else {
+        putRecord(display, root, record);
+    }
 
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
     // The mode is 640 x 480 already: the surface is told by its size.
     Window surface = 0;
     for (int waited = 0; waited < scaledMs(15000) && !surface; waited += 50) {
-        const Window found = waitForOtherWindow(display, 0, 0);
+        const Window found = waitForOtherWindow(display, owner, 0);
         int x, y, width, height;
         if (found && windowName(display, found) != questionTitle &&
             windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
@@ -1004,13 +1043,11 @@ TEST_P(ForgedRecord, IsIgnored)
             pause(50);
     }
     ASSERT_NE(surface, 0u) << "no game-mode surface";
-    bool replaced = false;
-    for (int waited = 0; waited < scaledMs(5000) && !replaced; waited += 20) {
-        replaced = publishedRecord(display) != record;
-        if (!replaced)
-            pause(20);
-    }
-    EXPECT_TRUE(replaced) << "the forged record stayed published";
+    // The viewer's guardian publishes its own record in its place.
+    EXPECT_TRUE(waitUntil(5000, [&] {
+        return recordOn(display, root).empty() && recordOwner(display) != owner &&
+               recordOwner(display) != None;
+    })) << "the forged record stayed published, or the guardian published none";
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
     if (GetParam().forgery == Forgery::Genuine) {
@@ -1024,11 +1061,36 @@ TEST_P(ForgedRecord, IsIgnored)
 
 INSTANTIATE_TEST_SUITE_P(
     Forgeries, ForgedRecord,
-    ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks},
-                      ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
-                      ForgeryCase{"truncated", Forgery::Truncated},
-                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine}),
+    ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks, true},
+                      ForgeryCase{"truncated", Forgery::Truncated, true},
+                      ForgeryCase{"dead_guardian", Forgery::DeadGuardian, false},
+                      ForgeryCase{"live_unrelated_pid", Forgery::LiveUnrelatedPid, false},
+                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine, true}),
     CaseName());
+
+// The guardian killed on its own (the one case it cannot cover): its record
+// goes with its connection at once, and ESC still gives the desktop back,
+// from the viewer itself.
+TEST_F(DesktopRestore, KilledGuardianLeavesNoRecord)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
+    const Window root = DefaultRootWindow(display);
+    EXPECT_TRUE(recordOwner(display) != None || !recordOn(display, root).empty())
+        << "no record published";
+    const std::vector<ProcessEntry> beside = viewerOffspring(run.pid);
+    ASSERT_EQ(beside.size(), 1u) << ::testing::PrintToString(beside);
+    kill(beside[0].pid, SIGKILL);
+    EXPECT_TRUE(waitUntil(1000, [&] {
+        return recordOwner(display) == None && recordOn(display, root).empty();
+    })) << "the killed guardian's record stayed";
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+        << "the desktop did not get its mode back";
+}
 
 // Started in the background of an interactive shell on a terminal set to
 // stop background writers (stty tostop), the viewer still writes its console

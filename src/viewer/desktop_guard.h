@@ -26,4 +26,9 @@
 // GLUT's own restore.
 bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight);
 
+// Called where another client has set the display's mode, size or outputs
+// during game mode: what it set is the desktop now, and the guardian puts no
+// mode back at the viewer's end (a focus left at None still).
+void leaveDesktopModeToOthers();
+
 #endif

@@ -37,9 +37,16 @@ const long viewerGonePauseNs = 10L * 1000 * 1000;
 const long stoppedLimitMs = 2000;
 const int stoppedLookMs = 200;
 // The byte the guardian sends once its record is published, and how long
-// the viewer waits for it.
+// the viewer waits for it; the one the viewer sends where another client has
+// set the display's mode.
 const char guardianReady = 'r';
 const int guardianReadyWaitMs = 5000;
+const char modeLeftToOthers = 'k';
+
+// The viewer's end of its socket pair with the guardian.
+int guardianSocket = -1;
+// In the guardian: no mode to put back at the viewer's end.
+bool modeIsOthers;
 
 long msSince(const timespec &start)
 {
@@ -131,7 +138,8 @@ void waitUntilServerDoneWith(Display *display, pid_t viewer)
 void restoreDesktop(Display *display, pid_t viewer)
 {
     waitUntilServerDoneWith(display, viewer);
-    putDesktopModeBack(display);
+    if (!modeIsOthers)
+        putDesktopModeBack(display);
     giveFocusBack(display, true);
     withdrawDesktopMode(display);
 }
@@ -188,10 +196,15 @@ bool waitForViewerEnd(int fd, pid_t viewer, Display *display)
         pollfd readable = {fd, POLLIN, 0};
         const int ready = poll(&readable, 1, watching ? stoppedLookMs : -1);
         if (ready > 0) {
-            char byte;
+            char byte = 0;
             const ssize_t n = read(fd, &byte, 1);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
                 return true;
+            // The record names a mode the desktop no longer has.
+            if (n == 1 && byte == modeLeftToOthers && !modeIsOthers) {
+                modeIsOthers = true;
+                withdrawDesktopMode(display);
+            }
             continue;
         }
         if (ready < 0) {
@@ -355,5 +368,13 @@ bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
         close(fds[1]);
         return false;
     }
+    guardianSocket = fds[1];
     return true;
+}
+
+void leaveDesktopModeToOthers()
+{
+    // Never blocks, and raises no SIGPIPE where the guardian has gone.
+    if (guardianSocket >= 0)
+        send(guardianSocket, &modeLeftToOthers, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }

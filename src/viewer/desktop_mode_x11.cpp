@@ -22,6 +22,15 @@
 
 const char *const gameModeTurnName = "_RAVELINTH_GAME_MODE";
 
+XRRScreenResources *randrResources(Display *display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3))
+        return nullptr;
+    return XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+}
+
 namespace {
 
 struct DesktopRecord {
@@ -96,17 +105,6 @@ void timingsOfVidMode(int dotClock, const Line &m, DesktopRecord *r)
     r->line.vsyncend = m.vsyncend;
     r->line.vtotal = m.vtotal;
     r->line.flags = m.flags;
-}
-
-// RandR 1.3's current configuration, read without a probe (a probe may make
-// the server pick another mode, and takes long on real outputs).
-XRRScreenResources *randrResources(Display *display)
-{
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 3))
-        return nullptr;
-    return XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
 }
 
 const XRRModeInfo *findRandrMode(const XRRScreenResources *resources, RRMode id)
@@ -511,6 +509,14 @@ void withdrawDesktopMode(Display *display)
         XDestroyWindow(display, recordWindow);
     recordWindow = None;
     XSync(display, False);
+}
+
+void keepDesktopModeShown(Display *display)
+{
+    DesktopRecord now{};
+    recorded = currentRandrMode(display, &now);
+    if (recorded)
+        desktop = now;
 }
 
 void putDesktopModeBack(Display *display)

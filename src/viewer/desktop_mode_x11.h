@@ -5,6 +5,7 @@
 #define RAVELINTH_DESKTOP_MODE_X11_H
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/types.h>
 
 // The display's one full-screen turn: a selection, which the X server gives
@@ -12,6 +13,11 @@
 // ends, however the process ends. A viewer holds it from its Yes to the end
 // of its game mode.
 extern const char *const gameModeTurnName;
+
+// RandR 1.3's current configuration, read without a probe (a probe may make
+// the server pick another mode, and takes long on real outputs); null where
+// the server lacks RandR 1.3. Freed with XRRFreeScreenResources.
+XRRScreenResources *randrResources(Display *display);
 
 // Records the mode the desktop shows now (RandR's current configuration
 // where RandR is there, XF86VidMode's mode line where not) and the input
@@ -29,6 +35,11 @@ bool publishDesktopMode(Display *display);
 
 // The published mode taken down, where it is still this process's.
 void withdrawDesktopMode(Display *display);
+
+// The desktop's mode taken to be the one RandR tells now, as another client
+// has just set it; nothing to put back where RandR tells none (an output
+// turned off).
+void keepDesktopModeShown(Display *display);
 
 // The recorded mode back where the screen shows another one; nothing where
 // none was recorded.

@@ -5,6 +5,7 @@
 // what is watched.
 #include "full_screen.h"
 
+#include "desktop_guard.h"
 #include "desktop_mode_x11.h"
 #include "x_errors.h"
 
@@ -28,6 +29,21 @@ bool keyboardHeld;
 Display *glutDisplay;
 XErrorHandler handlerBeforeLeaving;
 bool leaving;
+// When RandR's configuration was last set, as game mode started: GLUT's
+// switch goes through XF86VidMode and leaves it as it was.
+Time randrSetAtStart;
+
+// When RandR's configuration was last set, read without a probe; CurrentTime
+// where RandR 1.3 is missing.
+Time randrSetTime(Display *display)
+{
+    XRRScreenResources *resources = randrResources(display);
+    if (!resources)
+        return CurrentTime;
+    const Time set = resources->timestamp;
+    XRRFreeScreenResources(resources);
+    return set;
+}
 
 // freeglut's game-mode entry retries its pointer grab for as long as it
 // fails, after the mode switch: a screen locker or an open menu holding the
@@ -91,12 +107,7 @@ bool isXWayland(Display *display)
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error))
         return true;
-    int major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 3))
-        return false;
-    XRRScreenResources *resources =
-        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    XRRScreenResources *resources = randrResources(display);
     if (!resources)
         return false;
     bool found = false;
@@ -198,6 +209,7 @@ bool handKeyboardToGameMode()
     XSync(connection, False);
     XGrabKeyboard(glutDisplay, surface, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(glutDisplay, False);
+    randrSetAtStart = randrSetTime(connection);
     return escapeQueued();
 }
 
@@ -213,6 +225,19 @@ bool gameModeShown(int width, int height)
     if (mode.c_private)
         XFree(mode.c_private);
     return mode.hdisplay == width && mode.vdisplay == height;
+}
+
+bool othersChangedDisplay()
+{
+    return connection && randrSetAtStart != CurrentTime &&
+           randrSetTime(connection) != randrSetAtStart;
+}
+
+void keepDisplayAsOthersSetIt()
+{
+    if (connection)
+        keepDesktopModeShown(connection);
+    leaveDesktopModeToOthers();
 }
 
 void prepareToLeaveGameMode()
@@ -234,5 +259,28 @@ void endFullScreen()
         XSetErrorHandler(handlerBeforeLeaving);
     leaving = false;
     glutDisplay = nullptr;
+    randrSetAtStart = CurrentTime;
     closeConnection();
+}
+
+bool focusReplacingWindow()
+{
+    Display *display = glXGetCurrentDisplay();
+    const Window window = Window(glXGetCurrentDrawable());
+    if (!display || !window)
+        return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return true;
+    if (attributes.map_state != IsViewable)
+        return false;
+    // Only where nobody has given a window the focus: a window manager's
+    // choice stays.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+    return true;
 }

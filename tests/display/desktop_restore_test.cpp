@@ -6,6 +6,8 @@
 // run proves little.
 #include "processes.h"
 #include "viewer_session.h"
+// After GoogleTest, which viewer_session.h brings before Xlib.
+#include "randr_output.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -686,11 +688,11 @@ INSTANTIATE_TEST_SUITE_P(
 // no longer fits the screen. However full-screen ends, 800 x 600 comes
 // back (read through XF86VidMode, which RandR's view would not show to be
 // wrong).
-class RandrDesktop : public DesktopRestore, public ::testing::WithParamInterface<bool> {
+// Each case on a server that has never seen a RandR mode set: what
+// XF86VidMode tells after one depends on what the server went through
+// before (its mode list grows with RandR's probes).
+class FreshXorg : public DesktopRestore {
 protected:
-    // Each case on a server that has never seen a RandR mode set: what
-    // XF86VidMode tells after one depends on what the server went through
-    // before (its mode list grows with RandR's probes).
     void SetUp() override
     {
         static bool first = true;
@@ -708,6 +710,8 @@ protected:
             resetDesktopThroughRandr();
     }
 };
+
+class RandrDesktop : public FreshXorg, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RandrDesktop, ItsModeComesBack)
 {
@@ -740,6 +744,102 @@ INSTANTIATE_TEST_SUITE_P(Endings, RandrDesktop, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "sigkill" : "escape");
                          });
+
+// What another client changes through RandR during game mode.
+struct ChangeCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool outputOff;  // else the size, to 800 x 600
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool gameModeBefore;  // one game mode run and ended on the server first
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OtherClientChanges : public FreshXorg, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    void TearDown() override
+    {
+        if (display && output.on == false && !output.name.empty())
+            runXrandr({"--output", output.name, "--auto"});
+        FreshXorg::TearDown();
+    }
+    RandrOutput output;
+
+    // RandR shows what the other client set, and XF86VidMode the same mode.
+    bool showsWhatItSet(std::string *seen)
+    {
+        int w = 0, h = 0;
+        const bool vidMode = currentVideoMode(display, &w, &h);
+        RandrOutput now;
+        const bool randr = readRandrOutput(display, &now);
+        *seen = "RandR " +
+                (now.on ? std::to_string(now.width) + "x" + std::to_string(now.height)
+                        : std::string("off")) +
+                ", XF86VidMode " + (vidMode ? std::to_string(w) + "x" + std::to_string(h) : "-");
+        if (!randr)
+            return false;
+        if (GetParam().outputOff)
+            return !now.on;
+        return now.on && now.width == 800 && now.height == 600 && vidMode && w == 800 && h == 600;
+    }
+};
+
+// Another client sets the size to 800 x 600, or turns the output off, while
+// the viewer is full-screen: the viewer leaves game mode for its window,
+// which gets the focus, and puts back nothing that client set, neither
+// then nor after ESC nor once its guardian has gone; RandR and XF86VidMode
+// tell the same mode.
+TEST_P(OtherClientChanges, WhatItSetIsKept)
+{
+    if (GetParam().gameModeBefore) {
+        const Window before = enterGameMode(Answer::KeyY);
+        ASSERT_NE(before, 0u);
+        quitGameModeWithEscape(before, 1000);
+    }
+    ASSERT_TRUE(readRandrOutput(display, &output)) << "RandR tells no output";
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    const pid_t viewer = run.pid;
+    if (GetParam().outputOff) {
+        ASSERT_TRUE(runXrandr({"--output", output.name, "--off"}));
+        output.on = false;
+    } else {
+        ASSERT_TRUE(runXrandr({"-s", "800x600"}));
+    }
+    const Window window = waitForWindow(display, viewerTitle, 5000, surface);
+    ASSERT_NE(window, 0u) << "the viewer stayed in game mode";
+    Window focus = None;
+    EXPECT_TRUE(waitUntil(2000,
+                          [&] {
+                              int revert;
+                              XGetInputFocus(display, &focus, &revert);
+                              return focus == window;
+                          }))
+        << "the window that replaced game mode has no focus: " << focus;
+    std::string seen;
+    EXPECT_TRUE(waitUntil(1000, [&] { return showsWhatItSet(&seen); }))
+        << "after game mode: " << seen;
+    pause(300);  // shows that nothing puts the desktop back meanwhile
+    EXPECT_TRUE(showsWhatItSet(&seen)) << "a moment after game mode: " << seen;
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 3000, &left)) << ::testing::PrintToString(left);
+    EXPECT_TRUE(showsWhatItSet(&seen)) << "after the viewer: " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OtherClientChanges,
+                         ::testing::Values(ChangeCase{"size_800x600", false, false},
+                                           ChangeCase{"output_off", true, false},
+                                           ChangeCase{"output_off_after_a_game_mode", true, true}),
+                         CaseName());
 
 // Every top-level window named name.
 std::vector<Window> windowsNamed(Display *display, const char *name)

@@ -432,7 +432,7 @@ class FocusAfterGameMode : public FullScreenOnXorg,
 // the focus is given back: never None, which would leave every window
 // without keys (killed, the viewer cannot give it back, but its surface's
 // focus falls back to the pointer's window). Where the display takes the
-// mode away, the window that replaces it gets ESC with the pointer on it.
+// mode away, the window that replaces it gets the focus, and ESC.
 TEST_P(FocusAfterGameMode, FocusIsGivenBack)
 {
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -451,7 +451,7 @@ TEST_P(FocusAfterGameMode, FocusIsGivenBack)
         const Window window = waitForWindow(display, viewerTitle, 5000, surface);
         ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
         ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
-        EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+        EXPECT_TRUE(waitForFocus(display, window, 2000, &focus))
             << "the focus after game mode was taken away: " << focus;
         movePointer(display, window, picture.width / 2, picture.height / 2);
     }

@@ -52,8 +52,9 @@ class ViewerSession : public ::testing::Test {
 public:
     // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
     // startSession splits into two RandR monitors of 1920 x 1080 side by side.
-    // XvfbOpenbox: Xvfb with openbox managing its windows.
-    enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox };
+    // XvfbOpenbox: Xvfb with openbox managing its windows. XorgTwoScreens:
+    // two X screens of the Xorg dummy, :N.0 and :N.1, screen 1 to the right.
+    enum class Server { Xvfb, Xorg, XorgTwoMonitors, XvfbOpenbox, XorgTwoScreens };
 
 protected:
     // Starts the suite's server; where that kind cannot run here, skipReason
@@ -114,5 +115,6 @@ using XvfbSession = SessionOn<ViewerSession::Server::Xvfb>;
 using XorgSession = SessionOn<ViewerSession::Server::Xorg>;
 using OpenboxSession = SessionOn<ViewerSession::Server::XvfbOpenbox>;
 using TwoMonitorSession = SessionOn<ViewerSession::Server::XorgTwoMonitors>;
+using TwoScreenSession = SessionOn<ViewerSession::Server::XorgTwoScreens>;
 
 #endif

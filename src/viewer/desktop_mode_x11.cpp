@@ -487,6 +487,12 @@ bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
     return true;
 }
 
+bool desktopModePublished(Display *display)
+{
+    DesktopRecord published{};
+    return trustedPublished(display, &published);
+}
+
 bool publishDesktopMode(Display *display)
 {
     if (!recorded)

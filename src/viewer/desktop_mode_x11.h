@@ -27,6 +27,11 @@ XRRScreenResources *randrResources(Display *display);
 // can be read.
 bool recordDesktopMode(Display *display, int gameWidth, int gameHeight);
 
+// Whether a record that recordDesktopMode would take is published. With the
+// display's turn free, its guardian's viewer has ended and the guardian is
+// putting the desktop back.
+bool desktopModePublished(Display *display);
+
 // Called by the guardian on its own connection: the recorded mode, with the
 // guardian's PID and host, published on a window of that connection, which
 // takes the record's selection; it counts for as long as the connection

@@ -12,10 +12,12 @@ void prepareFullScreen(const char *displayName);
 void holdKeyboardAfterAnswer(bool yes);
 
 // Called after that on the main thread. Takes the display's one full-screen
-// turn (a second viewer answered at the same moment gets its window at
-// once), then checks what could lock the user out or do harm: the keyboard
-// or the pointer held by another client, a display server whose modes are
-// not the screen's own. False: nothing is held any more.
+// turn (a second viewer answered at the same moment gets its window within
+// half a second; one answered as another ends waits for that one's guardian
+// to put the desktop back, for up to 4 s), then checks what could lock the
+// user out or do harm: the keyboard or the pointer held by another client, a
+// display server whose modes are not the screen's own. False: nothing is
+// held any more.
 bool fullScreenCanStart();
 
 // Called once glutEnterGameMode has returned: the keyboard goes to GLUT's

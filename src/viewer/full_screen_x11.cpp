@@ -52,6 +52,14 @@ Time randrSetTime(Display *display)
 // kept.
 const int grabTries = 20;
 const long grabPauseNs = 50L * 1000 * 1000;
+// How long a turn held by another viewer is looked at again, every 20 ms.
+const int turnLooks = 25;
+const long turnPauseNs = 20L * 1000 * 1000;
+// How long full-screen waits for another viewer's guardian to put the
+// desktop back (it waits up to 2 s for the server to be done with its
+// viewer), looking every 20 ms.
+const int restoreLooks = 200;
+const long restorePauseNs = 20L * 1000 * 1000;
 
 bool grabKeyboard()
 {
@@ -81,7 +89,9 @@ bool grabsAvailable()
 }
 
 // The turn is looked at and taken under a server grab, so that two viewers
-// answered at the same moment cannot both see it free.
+// answered at the same moment cannot both see it free. A viewer killed a
+// moment ago holds it until the server has seen its connection end: the
+// turn is looked at again for a short while before it counts as taken.
 bool takeTurn()
 {
     const Window root = DefaultRootWindow(connection);
@@ -89,12 +99,32 @@ bool takeTurn()
     turnOwner = XCreateWindow(connection, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
                               &attributes);
     const Atom turn = XInternAtom(connection, gameModeTurnName, False);
-    XGrabServer(connection);
-    const bool free = XGetSelectionOwner(connection, turn) == None;
-    if (free)
-        XSetSelectionOwner(connection, turn, turnOwner, CurrentTime);
-    XUngrabServer(connection);
-    return free && XGetSelectionOwner(connection, turn) == turnOwner;
+    for (int look = 0;; ++look) {
+        XGrabServer(connection);
+        const bool free = XGetSelectionOwner(connection, turn) == None;
+        if (free)
+            XSetSelectionOwner(connection, turn, turnOwner, CurrentTime);
+        XUngrabServer(connection);
+        if (free)
+            return XGetSelectionOwner(connection, turn) == turnOwner;
+        if (look + 1 == turnLooks)
+            return false;
+        const timespec pause = {0, turnPauseNs};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// A viewer that has just ended leaves its guardian putting the desktop back:
+// game mode entered meanwhile would be switched away under it. Called with
+// the turn held, so that no new guardian can start meanwhile. A restore
+// that outlasts the bound is not waited for further: its guardian's record
+// then tells the desktop's mode.
+void waitForOtherRestore()
+{
+    for (int look = 0; look < restoreLooks && desktopModePublished(connection); ++look) {
+        const timespec pause = {0, restorePauseNs};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // XWayland fakes XF86VidMode: a switch there changes no real display (the
@@ -183,7 +213,10 @@ bool fullScreenCanStart()
 {
     if (!connection)
         return false;
-    const bool possible = takeTurn() && !isXWayland(connection) && grabsAvailable();
+    bool possible = takeTurn() && !isXWayland(connection);
+    if (possible)
+        waitForOtherRestore();
+    possible = possible && grabsAvailable();
     if (!possible)
         closeConnection();
     return possible;

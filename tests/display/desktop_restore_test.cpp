@@ -986,6 +986,61 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"window_killed_first", FirstEnd::WindowKilled}),
     CaseName());
 
+// A second viewer answered Yes the moment the first, full-screen, is killed
+// (its turn just let go, its guardian about to put the desktop back): the
+// second waits for that restore and then takes full-screen, which nothing
+// takes away; after its ESC the desktop has its own mode.
+TEST_F(DesktopRestore, YesJustAfterAnotherIsKilled)
+{
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Window first = enterGameMode(Answer::KeyY);
+        ASSERT_NE(first, 0u);
+        ASSERT_TRUE(waitForDrawing(display, first, 5000)) << "the picture was not drawn";
+        const pid_t firstPid = run.pid;
+        ViewerRun second;
+        const std::string secondDir = dir + "/second" + std::to_string(round);
+        ASSERT_EQ(mkdir(secondDir.c_str(), 0755), 0);
+        ASSERT_TRUE(writePicture(secondDir + "/image.bmp", patternPicture(120, 80, 24)));
+        ASSERT_TRUE(startViewer(&second, server, secondDir));
+        Window box = 0;
+        ASSERT_TRUE(waitUntil(15000, [&] {
+            box = waitForWindow(display, questionTitle, 0);
+            int x, y;
+            return box && findButton(display, box, 1, &x, &y);
+        })) << "the second viewer asked nothing";
+        killViewer(&run, SIGKILL);
+        sendKey(display, box, XK_y);
+        ASSERT_TRUE(waitViewer(&run, 5000));
+        Window surface = 0, window = 0;
+        // A second and a half of looking: the window, if game mode is taken away.
+        const long long end = nowMs() + 1500;
+        while (nowMs() < end && !window) {
+            for (Window w : windowsNamed(display, viewerTitle)) {
+                int x, y, width, height;
+                if (windowGeometry(display, w, &x, &y, &width, &height))
+                    (width == 120 && height == 80 ? window : surface) = w;
+            }
+            pause(20);
+        }
+        EXPECT_EQ(window, 0u) << "the second viewer got its window";
+        EXPECT_NE(surface, 0u) << "the second viewer did not go full-screen";
+        EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "not in game mode";
+        if (window)
+            sendKey(display, window, XK_Escape);
+        else if (surface)
+            pressKey(display, surface, XK_Escape);
+        ASSERT_TRUE(waitViewer(&second, 10000)) << "the second viewer did not end on ESC";
+        EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.status;
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+            << "the desktop did not get its mode back";
+        std::vector<ProcessEntry> left;
+        EXPECT_TRUE(nothingLeft(firstPid, 1000, &left)) << ::testing::PrintToString(left);
+        EXPECT_TRUE(nothingLeft(second.pid, 1000, &left)) << ::testing::PrintToString(left);
+        switchToDesktopMode();
+    }
+}
+
 // A published desktop mode that is not a running guardian's own record, and
 // (the control) one that is. A guardian's record is kept on a window of its
 // own connection, which owns the selection of the record's name: the X

@@ -1013,14 +1013,19 @@ TEST_F(DesktopRestore, YesJustAfterAnotherIsKilled)
         sendKey(display, box, XK_y);
         ASSERT_TRUE(waitViewer(&run, 5000));
         Window surface = 0, window = 0;
-        // A second and a half of looking: the window, if game mode is taken away.
-        const long long end = nowMs() + 1500;
-        while (nowMs() < end && !window) {
+        auto look = [&] {
             for (Window w : windowsNamed(display, viewerTitle)) {
                 int x, y, width, height;
-                if (windowGeometry(display, w, &x, &y, &width, &height))
+                if (w != first && windowGeometry(display, w, &x, &y, &width, &height))
                     (width == 120 && height == 80 ? window : surface) = w;
             }
+            return window != 0 || (surface != 0 && waitForVideoMode(display, 640, 480, 0));
+        };
+        EXPECT_TRUE(waitUntil(10000, look)) << "neither window nor game mode";
+        // A second more: the window, if game mode is taken away under it.
+        const long long end = nowMs() + 1000;
+        while (nowMs() < end && !window) {
+            look();
             pause(20);
         }
         EXPECT_EQ(window, 0u) << "the second viewer got its window";

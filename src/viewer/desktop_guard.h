@@ -8,15 +8,14 @@
 // then not be entered.
 //
 // On X11 the desktop's mode and focus are recorded here (desktop_mode_x11.h),
-// and a guardian process forked here puts the mode back, and a focus left at
-// None, once the viewer has ended, whichever way (ESC, any signal, a crash,
-// SIGKILL), and the X server is done with what the viewer sent; only SIGKILL
-// of the guardian itself is not covered. A viewer stopped in game mode for
-// about 2 s (SIGSTOP, a debugger) has its X connections ended by the
-// guardian, which then puts the desktop back the same way. The load may still be running on
-// its thread then: the guardian holds no lock that thread takes (it never
-// touches the loader's stream, and glibc's malloc is reset for the child of
-// a fork).
+// and the guardian, a small program started here (guardian_x11.cpp), puts
+// the mode back, and a focus left at None, once the viewer has ended,
+// whichever way (ESC, any signal, a crash, SIGKILL), and the X server is
+// done with what the viewer sent; only SIGKILL of the guardian itself is not
+// covered. A viewer stopped in game mode for about 2 s (SIGSTOP, a
+// debugger) has its X connections ended by the guardian, which then puts
+// the desktop back the same way. False also where the guardian program is
+// not found or has not published its record within 5 s.
 //
 // On Windows a console control handler puts it back on Ctrl+C, Ctrl+Break
 // and the console's close; a crash or a killed process is not covered there.

@@ -1,360 +1,131 @@
-// The desktop's display mode and focus, put back by a small guardian process once the
-// viewer has ended, whichever way: a signal handler cannot safely call Xlib
-// (the signal may land while Xlib holds its lock), and nothing at all runs
-// in a process killed by SIGKILL or a crash. The guardian holds one end of a
-// socket pair whose other end only the viewer has; the kernel closes that when the
-// viewer ends, however it ends. What is recorded and put back, and how, is
-// desktop_mode_x11.cpp's; the viewer puts it back the same way as it leaves
-// game mode.
+// The desktop's display mode and focus guarded by a small program of its own,
+// the guardian (guardian_x11.cpp), started here just before game mode: see
+// there why, and what it does. The viewer records the mode and the focus,
+// hands them to it on its command line, and waits until its record is
+// published before switching the mode.
 #include "desktop_guard.h"
 
 #include "desktop_mode_x11.h"
-#include "x_errors.h"
+#include "guardian_x11.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
-// How long the guardian waits for the server to be done with the viewer's
-// connections, and the pause between its looks.
-const long viewerGoneWaitMs = 2000;
-const long viewerGonePauseNs = 10L * 1000 * 1000;
-// How long a viewer may stay stopped in game mode (SIGSTOP, a debugger)
-// before the guardian takes the display from it, and how often it looks.
-const long stoppedLimitMs = 2000;
-const int stoppedLookMs = 200;
-// The byte the guardian sends once its record is published, and how long
-// the viewer waits for it; the one the viewer sends where another client has
-// set the display's mode.
-const char guardianReady = 'r';
+// How long the viewer waits for the guardian to say it is ready.
 const int guardianReadyWaitMs = 5000;
-const char modeLeftToOthers = 'k';
 
 // The viewer's end of its socket pair with the guardian.
 int guardianSocket = -1;
-// In the guardian: no mode to put back at the viewer's end.
-bool modeIsOthers;
 
-long msSince(const timespec &start)
+// The guardian program's path: in the installed libexec folder, or else
+// beside the viewer (a build tree); false where neither is there.
+bool findGuardian(char *path, size_t size)
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
-
-// X-Resource 1.2, which tells each client's process.
-bool serverNamesClientProcesses(Display *display)
-{
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XResQueryExtension(display, &event, &error) &&
-           XResQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
-}
-
-// Whether the server still has a client of the process; false where it
-// cannot say.
-bool serverHasClientOf(Display *display, pid_t process)
-{
-    XResClientIdSpec every = {None, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue *ids = nullptr;
-    if (XResQueryClientIds(display, 1, &every, &count, &ids) != Success)
-        return false;
-    bool found = false;
-    for (long i = 0; i < count && !found; ++i)
-        found = XResGetClientPid(&ids[i]) == process;
-    XResClientIdsDestroy(count, ids);
-    return found;
-}
-
-// Whether the server names a client of the process as the one that made
-// the resource.
-bool resourceIsOf(Display *display, XID resource, pid_t process)
-{
-    XResClientIdSpec spec = {resource, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue *ids = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success)
-        return false;
-    const bool found = count > 0 && XResGetClientPid(&ids[0]) == process;
-    XResClientIdsDestroy(count, ids);
-    return found;
-}
-
-// Every connection of the process that has a top-level window ended, as
-// xkill ends one: the server lets go of its grabs and destroys its
-// windows. GLUT's surface and the turn's owner are such windows.
-void endConnectionsOf(Display *display, pid_t process)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return;
-    for (unsigned i = 0; i < count; ++i)
-        if (resourceIsOf(display, children[i], process))
-            XKillClient(display, children[i]);
-    if (children)
-        XFree(children);
-    XSync(display, False);
-}
-
-// The viewer's end wakes the guardian at once, but a server short of
-// processor time may not have come yet to what the viewer sent last (GLUT's
-// mode switch among it), and would carry that out after the guardian found
-// the desktop's mode shown. Once the server lists no client of the viewer's
-// process, none of the viewer's requests is left to run. A server without
-// X-Resource 1.2, or connections whose process it does not know (over TCP,
-// from another PID namespace), leave the guardian to go on at once, as the
-// viewer's end alone would.
-void waitUntilServerDoneWith(Display *display, pid_t viewer)
-{
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (serverNamesClientProcesses(display))
-        while (serverHasClientOf(display, viewer) && msSince(start) < viewerGoneWaitMs) {
-            const timespec pause = {0, viewerGonePauseNs};
-            nanosleep(&pause, nullptr);
-        }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-}
-
-// Once the server is done with the viewer: the desktop's mode back if the
-// screen shows another one, and a focus that the game mode's end left at
-// None given back; then the record taken down.
-void restoreDesktop(Display *display, pid_t viewer)
-{
-    waitUntilServerDoneWith(display, viewer);
-    if (!modeIsOthers)
-        putDesktopModeBack(display);
-    giveFocusBack(display, true);
-    withdrawDesktopMode(display);
-}
-
-// A viewer stopped too long in game mode holds the keyboard and the
-// pointer with nobody to answer ESC: its connections are ended and the
-// desktop put back as after its end (if continued, it finds its display
-// gone and ends). True where that was done; false where it holds no game
-// mode (it has left it for its window, for good) or the server cannot tell
-// its connections.
-bool takeDisplayFromStopped(Display *display, pid_t viewer)
-{
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    const Window turnOwner =
-        XGetSelectionOwner(display, XInternAtom(display, gameModeTurnName, False));
-    const bool holding = serverNamesClientProcesses(display) && turnOwner != None &&
-                         resourceIsOf(display, turnOwner, viewer);
-    if (holding)
-        endConnectionsOf(display, viewer);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (holding)
-        restoreDesktop(display, viewer);
-    return holding;
-}
-
-// Whether the process is stopped: by a signal, or by a debugger.
-bool processStopped(pid_t process)
-{
-    char path[64], text[512];
-    snprintf(path, sizeof path, "/proc/%d/stat", int(process));
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return false;
-    text[n] = '\0';
-    // The state follows the command's name, which may hold anything.
-    const char *end = strrchr(text, ')');
-    return end && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
-}
-
-// Asleep until the viewer's end closes the other end of its socket pair
-// (true), waking a few times a second to look whether the viewer is
-// stopped; once it has been stopped too long in game mode, its display is
-// taken from it (false).
-bool waitForViewerEnd(int fd, pid_t viewer, Display *display)
-{
-    bool watching = true, stopped = false;
-    timespec stoppedSince = {};
-    for (;;) {
-        pollfd readable = {fd, POLLIN, 0};
-        const int ready = poll(&readable, 1, watching ? stoppedLookMs : -1);
-        if (ready > 0) {
-            char byte = 0;
-            const ssize_t n = read(fd, &byte, 1);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-                return true;
-            // The record names a mode the desktop no longer has.
-            if (n == 1 && byte == modeLeftToOthers && !modeIsOthers) {
-                modeIsOthers = true;
-                withdrawDesktopMode(display);
-            }
-            continue;
-        }
-        if (ready < 0) {
-            watching = watching && errno == EINTR;
-            continue;
-        }
-        if (!processStopped(viewer)) {
-            stopped = false;
-        } else if (!stopped) {
-            stopped = true;
-            clock_gettime(CLOCK_MONOTONIC, &stoppedSince);
-        } else if (msSince(stoppedSince) >= stoppedLimitMs) {
-            if (takeDisplayFromStopped(display, viewer))
-                return false;
-            watching = false;
-        }
+    self[n] = '\0';
+    char *slash = strrchr(self, '/');
+    if (!slash)
+        return false;
+    *slash = '\0';
+    const char *const folders[] = {RAVELINTH_GUARDIAN_DIR, "."};
+    for (const char *folder : folders) {
+        const int length = snprintf(path, size, "%s/%s/%s", self, folder, guardianProgram);
+        if (length > 0 && size_t(length) < size && access(path, X_OK) == 0)
+            return true;
     }
-}
-
-// Every descriptor the viewer had, closed: above all its X connection, which
-// the server must see end with the viewer to drop its grabs and windows, and
-// its standard output, which a pipe reader waits on. The standard three are
-// /dev/null instead, so that nothing later opened can take their numbers.
-int keepOnly(int fd)
-{
-    if (fd <= STDERR_FILENO) {
-        const int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
-        if (moved < 0)
-            return -1;
-        fd = moved;
-    }
-    const int null = open("/dev/null", O_RDWR);
-    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard)
-        if (null >= 0 && null != standard)
-            dup2(null, standard);
-    const unsigned first = STDERR_FILENO + 1;
-    const unsigned kept = unsigned(fd);
-    if ((kept > first && close_range(first, kept - 1, 0) != 0) ||
-        close_range(kept + 1, ~0U, 0) != 0) {
-        const long limit = sysconf(_SC_OPEN_MAX);
-        for (long other = first; other < limit; ++other)
-            if (other != fd)
-                close(int(other));
-    }
-    return fd;
-}
-
-// Every signal that can be ignored is, for the guardian's whole life: one
-// that ended it (a SIGQUIT or SIGUSR1 to all of the viewer's processes, a
-// stop) would leave the desktop in game mode, and only SIGKILL is beyond
-// this. Ignoring a signal also drops it where it was sent before, while
-// the guardian was still in the viewer's process group and the signal the
-// viewer's. They all stay blocked as well (guardDesktopMode), also the two
-// the C library keeps for its threads, which it lets nobody ignore.
-void ignoreEverySignal()
-{
-    for (int s = 1; s < NSIG; ++s) {
-        if (s == SIGKILL || s == SIGSTOP)
-            continue;
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(s, &ignore, nullptr);
-    }
-}
-
-// The kernel's own call, as the C library's leaves out the two signals it
-// keeps for its threads; the kernel takes a set of NSIG - 1 bits.
-const size_t kernelSetSize = (NSIG - 1) / 8;
-
-void setKernelSignalMask(const unsigned char *mask, unsigned char *old)
-{
-    syscall(SYS_rt_sigprocmask, SIG_SETMASK, mask, old, kernelSetSize);
-}
-
-[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer)
-{
-    // A session of its own: Ctrl+C or a hang-up of the terminal is not the
-    // guardian's. And what stops an application's every process at once (a
-    // service manager, a session's end) signals the guardian too: it
-    // outlives that, ends only once the viewer has, and so only SIGKILL of
-    // the guardian itself leaves the mode changed.
-    setsid();
-    ignoreEverySignal();
-    fd = keepOnly(fd);
-    // Its own connection for its whole life, opened once the viewer's are
-    // closed here: the published record lives on a window of it, so that
-    // the X server itself tells whether this guardian still runs. The
-    // viewer waits for the ready byte before it switches the mode.
-    Display *display = fd >= 0 ? XOpenDisplay(displayName) : nullptr;
-    if (!display || !publishDesktopMode(display) || write(fd, &guardianReady, 1) != 1)
-        _exit(0);
-    XSync(display, False);
-    if (waitForViewerEnd(fd, viewer, display))
-        restoreDesktop(display, viewer);
-    XCloseDisplay(display);
-    _exit(0);
+    return false;
 }
 
 // Whether the guardian said it is ready on its end of the pair within the
 // time allowed.
 bool guardianSaidReady(int fd)
 {
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        const long left = guardianReadyWaitMs - msSince(start);
-        pollfd readable = {fd, POLLIN, 0};
-        const int ready = left > 0 ? poll(&readable, 1, int(left)) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        char byte = 0;
-        return ready > 0 && read(fd, &byte, 1) == 1 && byte == guardianReady;
-    }
+    pollfd readable = {fd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&readable, 1, guardianReadyWaitMs);
+    while (ready < 0 && errno == EINTR);
+    char byte = 0;
+    return ready > 0 && read(fd, &byte, 1) == 1 && byte == guardianReady;
+}
+
+// Starts the guardian with its end of the pair as descriptor
+// guardianSocketNumber and the standard three on /dev/null, in a session of
+// its own (Ctrl+C or a hang-up of the terminal is not its), with every
+// signal blocked from its start; its PID, or -1.
+pid_t spawnGuardian(const char *path, int end, const char *displayName)
+{
+    char viewer[24], record[512], focus[64];
+    snprintf(viewer, sizeof viewer, "%d", int(getpid()));
+    if (!desktopRecordText(record, sizeof record, focus, sizeof focus))
+        return -1;
+    // Above the standard three, so that the move to its number is a real
+    // dup2 that clears close-on-exec.
+    const int high = fcntl(end, F_DUPFD_CLOEXEC, guardianSocketNumber + 1);
+    if (high < 0)
+        return -1;
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&files, high, guardianSocketNumber);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    char *argv[] = {const_cast<char *>(guardianProgram),
+                    const_cast<char *>(displayName ? displayName : ""),
+                    viewer,
+                    record,
+                    focus,
+                    nullptr};
+    pid_t guardian = -1;
+    if (posix_spawn(&guardian, path, &files, &attributes, argv, environ) != 0)
+        guardian = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    close(high);
+    return guardian;
 }
 
 }  // namespace
 
 bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
 {
+    char path[PATH_MAX];
+    if (!findGuardian(path, sizeof path))
+        return false;
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return false;
-    // The viewer keeps its end for good, and never writes to it; no program
-    // it might start gets it. A socket pair rather than a pipe: the guardian
-    // tells through it that it is ready.
-    int fds[2];
-    if (!recordDesktopMode(display, gameWidth, gameHeight) ||
-        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        XCloseDisplay(display);
-        return false;
-    }
-    // A signal that reached the guardian before it ignores them all (one
-    // to the viewer's process group, which it is still in) would end it
-    // with the viewer, before it could help: it starts with every signal
-    // held back, and keeps them so.
-    unsigned char all[16], viewerMask[16];
-    memset(all, 0xff, sizeof all);
-    setKernelSignalMask(all, viewerMask);
-    const pid_t viewer = getpid();
-    const pid_t guardian = fork();
-    if (guardian == 0) {
-        // The viewer's connection is the viewer's: the guardian only closes
-        // its descriptor.
-        close(fds[1]);
-        runGuardian(fds[0], displayName, viewer);
-    }
-    setKernelSignalMask(viewerMask, nullptr);
-    close(fds[0]);
+    const bool recorded = recordDesktopMode(display, gameWidth, gameHeight);
     XCloseDisplay(display);
+    // The viewer keeps its end for good, and writes to it only to say that
+    // another client has set the mode; no program it might start gets it.
+    int fds[2];
+    if (!recorded || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    const pid_t guardian = spawnGuardian(path, fds[0], displayName);
+    close(fds[0]);
     if (guardian < 0) {
         close(fds[1]);
         return false;
@@ -376,5 +147,5 @@ void leaveDesktopModeToOthers()
 {
     // Never blocks, and raises no SIGPIPE where the guardian has gone.
     if (guardianSocket >= 0)
-        send(guardianSocket, &modeLeftToOthers, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        send(guardianSocket, &guardianModeLeftToOthers, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }

@@ -66,6 +66,7 @@ const char *const publishedName = "_RAVELINTH_DESKTOP_MODE";
 // name is told apart.
 const char *const publishedTag = "ravelinth-desktop-mode-1";
 const int hostSize = 256;
+const int recordSize = 512;
 
 bool sameTimings(const DesktopRecord &a, const DesktopRecord &b)
 {
@@ -263,29 +264,36 @@ bool hostName(char *name)
     return *name != '\0';
 }
 
-void writePublished(Display *display, Window window, const DesktopRecord &r, pid_t guardian)
+// The record as one line of text, with the PID and host of its guardian;
+// its length, or 0 where it does not fit.
+int formatRecord(const DesktopRecord &r, pid_t guardian, char *text, size_t size)
 {
     char host[hostSize];
     if (!hostName(host))
-        return;
+        return 0;
     const XF86VidModeModeLine &l = r.line;
-    char text[512];
     const int length =
-        snprintf(text, sizeof text,
+        snprintf(text, size,
                  "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
                  publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
                  (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
                  r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart,
                  l.hsyncend, l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal,
                  l.flags, r.viewportX, r.viewportY);
-    if (length <= 0 || length >= int(sizeof text))
-        return;
-    XChangeProperty(display, window, XInternAtom(display, publishedName, False), XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(text), length);
+    return length > 0 && size_t(length) < size ? length : 0;
+}
+
+void writePublished(Display *display, Window window, const DesktopRecord &r, pid_t guardian)
+{
+    char text[recordSize];
+    const int length = formatRecord(r, guardian, text, sizeof text);
+    if (length > 0)
+        XChangeProperty(display, window, XInternAtom(display, publishedName, False), XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(text), length);
 }
 
 // The published record's fields after its tag, PID and host, in the order
-// writePublished gives them, each with the values it may take.
+// formatRecord gives them, each with the values it may take.
 enum {
     fieldRandr,
     fieldCrtc,
@@ -353,31 +361,14 @@ bool splitWords(char *text, char **words, int count)
     return found == count;
 }
 
-// The record published on window and the PID and host it names; false where
-// there is none or it is not whole.
-bool readPublished(Display *display, Window window, DesktopRecord *r, long *guardian, char *host)
+// The record's text (changed as it is split) and the PID and host it names;
+// false where it is not whole.
+bool parseRecord(char *text, DesktopRecord *r, long *guardian, char *host)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const long maxLongs = 128;
-    char text[512];
-    const bool got =
-        XGetWindowProperty(display, window, XInternAtom(display, publishedName, False), 0, maxLongs,
-                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
-        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
-    if (got) {
-        memcpy(text, data, count);
-        text[count] = '\0';
-    }
-    if (data)
-        XFree(data);
     char *words[3 + fieldCount];
     long f[fieldCount];
-    if (!got || memchr(text, '\0', count) || !splitWords(text, words, 3 + fieldCount) ||
-        strcmp(words[0], publishedTag) != 0 || !numberIn(words[1], 1, maxInt, guardian) ||
-        strlen(words[2]) >= size_t(hostSize))
+    if (!splitWords(text, words, 3 + fieldCount) || strcmp(words[0], publishedTag) != 0 ||
+        !numberIn(words[1], 1, maxInt, guardian) || strlen(words[2]) >= size_t(hostSize))
         return false;
     for (int i = 0; i < fieldCount; ++i)
         if (!numberIn(words[3 + i], fieldRange[i].low, fieldRange[i].high, &f[i]))
@@ -407,6 +398,29 @@ bool readPublished(Display *display, Window window, DesktopRecord *r, long *guar
     r->viewportX = int(f[fieldViewportX]);
     r->viewportY = int(f[fieldViewportY]);
     return true;
+}
+
+// The record published on window and the PID and host it names; false where
+// there is none or it is not whole.
+bool readPublished(Display *display, Window window, DesktopRecord *r, long *guardian, char *host)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const long maxLongs = 128;
+    char text[recordSize];
+    const bool got =
+        XGetWindowProperty(display, window, XInternAtom(display, publishedName, False), 0, maxLongs,
+                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
+    if (got) {
+        memcpy(text, data, count);
+        text[count] = '\0';
+    }
+    if (data)
+        XFree(data);
+    return got && !memchr(text, '\0', count) && parseRecord(text, r, guardian, host);
 }
 
 // A published record is taken only while the X server vouches that its
@@ -484,6 +498,36 @@ bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
     desktop = now;
     recorded = true;
     XGetInputFocus(display, &focusWindow, &focusRevert);
+    return true;
+}
+
+bool desktopRecordText(char *record, size_t recordSize, char *focus, size_t focusSize)
+{
+    if (!recorded || formatRecord(desktop, getpid(), record, recordSize) == 0)
+        return false;
+    const int length =
+        snprintf(focus, focusSize, "%lu %d", (unsigned long)focusWindow, focusRevert);
+    return length > 0 && size_t(length) < focusSize;
+}
+
+bool takeDesktopRecordText(const char *record, const char *focus)
+{
+    char text[recordSize], focusText[64], host[hostSize];
+    char *focusWords[2];
+    long pid = 0, window = 0, revert = 0;
+    DesktopRecord r{};
+    const bool whole = snprintf(text, sizeof text, "%s", record) < int(sizeof text) &&
+                       parseRecord(text, &r, &pid, host) &&
+                       snprintf(focusText, sizeof focusText, "%s", focus) < int(sizeof focusText) &&
+                       splitWords(focusText, focusWords, 2) &&
+                       numberIn(focusWords[0], 0, maxId, &window) &&
+                       numberIn(focusWords[1], RevertToNone, RevertToParent, &revert);
+    if (!whole)
+        return false;
+    desktop = r;
+    recorded = true;
+    focusWindow = Window(window);
+    focusRevert = int(revert);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <X11/extensions/Xrandr.h>
 #include <sys/types.h>
 
+#include <cstddef>
+
 // The display's one full-screen turn: a selection, which the X server gives
 // to one client at a time and takes back when that client's connection
 // ends, however the process ends. A viewer holds it from its Yes to the end
@@ -26,6 +28,15 @@ XRRScreenResources *randrResources(Display *display);
 // instead; a record left on the root window is removed. False where no mode
 // can be read.
 bool recordDesktopMode(Display *display, int gameWidth, int gameHeight);
+
+// The recorded mode and focus as text, for the guardian's command line: the
+// record as it is published (named with the viewer's PID) and the focus as
+// "WINDOW REVERT"; false where nothing was recorded or it does not fit.
+bool desktopRecordText(char *record, size_t recordSize, char *focus, size_t focusSize);
+
+// In the guardian: the record and focus taken from that text, as if
+// recorded here; false where either is not whole.
+bool takeDesktopRecordText(const char *record, const char *focus);
 
 // Whether a record that recordDesktopMode would take is published. With the
 // display's turn free, its guardian's viewer has ended and the guardian is

@@ -986,6 +986,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"window_killed_first", FirstEnd::WindowKilled}),
     CaseName());
 
+// The viewer's windows but except: its window, told by the picture's size,
+// and its game-mode surface.
+struct ViewerWindows {
+    Window window = 0;
+    Window surface = 0;
+};
+
+// Notes those shown now; true once either is known.
+bool lookForWindows(Display *display, Window except, int width, int height, ViewerWindows *seen)
+{
+    for (Window shown : windowsNamed(display, viewerTitle)) {
+        int x, y, w, h;
+        if (shown != except && windowGeometry(display, shown, &x, &y, &w, &h))
+            (w == width && h == height ? seen->window : seen->surface) = shown;
+    }
+    return seen->window || seen->surface;
+}
+
 // A second viewer answered Yes the moment the first, full-screen, is killed
 // (its turn just let go, its guardian about to put the desktop back): the
 // second waits for that restore and then takes full-screen, which nothing
@@ -1012,22 +1030,18 @@ TEST_F(DesktopRestore, YesJustAfterAnotherIsKilled)
         killViewer(&run, SIGKILL);
         sendKey(display, box, XK_y);
         ASSERT_TRUE(waitViewer(&run, 5000));
-        Window surface = 0, window = 0;
-        auto look = [&] {
-            for (Window w : windowsNamed(display, viewerTitle)) {
-                int x, y, width, height;
-                if (w != first && windowGeometry(display, w, &x, &y, &width, &height))
-                    (width == 120 && height == 80 ? window : surface) = w;
-            }
-            return window != 0 || (surface != 0 && waitForVideoMode(display, 640, 480, 0));
-        };
-        EXPECT_TRUE(waitUntil(10000, look)) << "neither window nor game mode";
+        ViewerWindows seen;
+        EXPECT_TRUE(waitUntil(10000, [&] {
+            return lookForWindows(display, first, 120, 80, &seen) &&
+                   (seen.window || waitForVideoMode(display, 640, 480, 0));
+        })) << "neither window nor game mode";
         // A second more: the window, if game mode is taken away under it.
         const long long end = nowMs() + 1000;
-        while (nowMs() < end && !window) {
-            look();
+        while (nowMs() < end && !seen.window) {
+            lookForWindows(display, first, 120, 80, &seen);
             pause(20);
         }
+        const Window window = seen.window, surface = seen.surface;
         EXPECT_EQ(window, 0u) << "the second viewer got its window";
         EXPECT_NE(surface, 0u) << "the second viewer did not go full-screen";
         EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "not in game mode";

@@ -348,6 +348,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::ValuesIn(signalCases
                              return caseName(info.param);
                          });
 
+// Whether another client can take the keyboard now: nobody else holds it.
+bool keyboardFree(const XServer &server)
+{
+    Display *other = XOpenDisplay(server.name.c_str());
+    if (!other)
+        return false;
+    const bool free = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync,
+                                    GrabModeAsync, CurrentTime) == GrabSuccess;
+    XCloseDisplay(other);
+    return free;
+}
+
+struct StopCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    int signal;
+};
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoppedInGameMode : public DesktopRestore, public ::testing::WithParamInterface<StopCase> {};
+
+// A full-screen viewer is never left stopped with the display held: SIGTSTP
+// (Ctrl+Z, a job's stop) is ignored there, and ESC ends it as always; one
+// stopped by SIGSTOP, which nothing can ignore, loses its hold within 3 s:
+// another client can take the keyboard and the desktop has its mode back.
+// Continued, it ends without a crash, and nothing is left running.
+TEST_P(StoppedInGameMode, DisplayIsNotHeld)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
+    const pid_t viewer = run.pid;
+    killViewer(&run, GetParam().signal);
+    if (GetParam().signal == SIGTSTP) {
+        pause(700);  // shows that it is not stopped
+        ProcessEntry p;
+        ASSERT_TRUE(readProcess(viewer, &p));
+        EXPECT_NE(p.state, 'T') << "stopped by SIGTSTP";
+        kill(viewer, SIGCONT);
+        EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0));
+        quitGameModeWithEscape(surface, 1000);
+    } else {
+        EXPECT_TRUE(waitUntil(3000, [&] { return keyboardFree(server); }))
+            << "the stopped viewer still holds the keyboard";
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, scaledMs(1000)))
+            << "the desktop did not get its mode back";
+        kill(viewer, SIGCONT);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the continued viewer did not end";
+        EXPECT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0));
+    }
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedInGameMode,
+                         ::testing::Values(StopCase{"sigtstp", SIGTSTP},
+                                           StopCase{"sigstop", SIGSTOP}),
+                         CaseName());
+
 // A signal between Yes and the first frame, wherever start-up then is: the
 // mode switch being made or just made.
 TEST_F(DesktopRestore, SignalSoonAfterYes)

@@ -99,8 +99,8 @@ int main(int argc, char **argv)
             return 1;
         Display *display = XOpenDisplay(server.name.c_str());
         ViewerRun manager;
-        if (!display ||
-            (!desktop.command.empty() && !startProgram(&manager, server, dir, desktop.command, dir)))
+        if (!display || (!desktop.command.empty() &&
+                         !startProgram(&manager, server, dir, desktop.command, dir)))
             return 1;
         // The window manager's start-up ended: a first run, not counted.
         pause(1500);

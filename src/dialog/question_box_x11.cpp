@@ -113,6 +113,10 @@ struct QuestionBox {
     int pressed;       // held down by the mouse
     unsigned keyDown;  // keycode whose release may act
     bool mapped;       // shown: the size it has now is the one it got
+    // The input focus before the box took it, given back as the box goes.
+    Window focusBefore;
+    int revertBefore;
+    bool tookFocus;
     bool answered;
     bool yes;
 };
@@ -704,6 +708,9 @@ void runBox(QuestionBox *box)
         switch (event.type) {
         case MapNotify:
             box->mapped = true;
+            if (!box->tookFocus)
+                XGetInputFocus(box->display, &box->focusBefore, &box->revertBefore);
+            box->tookFocus = true;
             XSetInputFocus(box->display, box->window, RevertToParent, CurrentTime);
             fitToSize(box);
             break;
@@ -761,11 +768,33 @@ void runBox(QuestionBox *box)
     }
 }
 
+// Destroyed with the focus, the box would hand it to its parent, the root of
+// its screen, where no window of another screen gets a key: the focus it
+// took goes back to what it was (PointerRoot where that was None, which no
+// window would ever get keys from), where nothing has moved it since.
+void giveFocusBack(QuestionBox *box)
+{
+    Display *d = box->display;
+    Window now = None;
+    int revert = 0;
+    if (!box->tookFocus || !box->window || !XGetInputFocus(d, &now, &revert) || now != box->window)
+        return;
+    const Window before = box->focusBefore == None ? PointerRoot : box->focusBefore;
+    const int revertTo =
+        box->revertBefore == RevertToNone ? RevertToPointerRoot : box->revertBefore;
+    XSetInputFocus(d, before, revertTo, CurrentTime);
+    XSync(d, False);
+    // A window that has gone meanwhile refuses it (the error is ignored).
+    if (XGetInputFocus(d, &now, &revert) && now == box->window)
+        XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+}
+
 void shutdownBox(QuestionBox *box)
 {
     Display *d = box->display;
     if (!d)
         return;
+    giveFocusBack(box);
     if (box->xftDraw)
         XftDrawDestroy(box->xftDraw);
     if (box->xftTextAllocated)

@@ -23,3 +23,5 @@ bool guardDesktopMode(const char *, int, int)
 {
     return SetConsoleCtrlHandler(restoreDesktopMode, TRUE) != 0;
 }
+
+void leaveDesktopModeToOthers() {}

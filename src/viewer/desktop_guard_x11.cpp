@@ -1,215 +1,151 @@
-// The desktop's display mode and focus, put back by a small guardian process once the
-// viewer has ended, whichever way: a signal handler cannot safely call Xlib
-// (the signal may land while Xlib holds its lock), and nothing at all runs
-// in a process killed by SIGKILL or a crash. The guardian holds one end of a
-// pipe whose other end only the viewer has; the kernel closes that when the
-// viewer ends, however it ends. What is recorded and put back, and how, is
-// desktop_mode_x11.cpp's; the viewer puts it back the same way as it leaves
-// game mode.
+// The desktop's display mode and focus guarded by a small program of its own,
+// the guardian (guardian_x11.cpp), started here just before game mode: see
+// there why, and what it does. The viewer records the mode and the focus,
+// hands them to it on its command line, and waits until its record is
+// published before switching the mode.
 #include "desktop_guard.h"
 
 #include "desktop_mode_x11.h"
-#include "x_errors.h"
+#include "guardian_x11.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 #include <fcntl.h>
-#include <pthread.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-// How long the guardian waits for the server to be done with the viewer's
-// connections, and the pause between its looks.
-const long viewerGoneWaitMs = 2000;
-const long viewerGonePauseNs = 10L * 1000 * 1000;
+// How long the viewer waits for the guardian to say it is ready.
+const int guardianReadyWaitMs = 5000;
 
-long msSince(const timespec &start)
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
+// The viewer's end of its socket pair with the guardian.
+int guardianSocket = -1;
 
-// X-Resource 1.2, which tells each client's process.
-bool serverNamesClientProcesses(Display *display)
+// The guardian program's path: in the installed libexec folder, or else
+// beside the viewer (a build tree); false where neither is there.
+bool findGuardian(char *path, size_t size)
 {
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XResQueryExtension(display, &event, &error) &&
-           XResQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
-}
-
-// Whether the server still has a client of the process; false where it
-// cannot say.
-bool serverHasClientOf(Display *display, pid_t process)
-{
-    XResClientIdSpec every = {None, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue *ids = nullptr;
-    if (XResQueryClientIds(display, 1, &every, &count, &ids) != Success)
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
         return false;
-    bool found = false;
-    for (long i = 0; i < count && !found; ++i)
-        found = XResGetClientPid(&ids[i]) == process;
-    XResClientIdsDestroy(count, ids);
-    return found;
-}
-
-// The viewer's end wakes the guardian at once, but a server short of
-// processor time may not have come yet to what the viewer sent last (GLUT's
-// mode switch among it), and would carry that out after the guardian found
-// the desktop's mode shown. Once the server lists no client of the viewer's
-// process, none of the viewer's requests is left to run. A server without
-// X-Resource 1.2, or connections whose process it does not know (over TCP,
-// from another PID namespace), leave the guardian to go on at once, as the
-// viewer's end alone would.
-void waitUntilServerDoneWith(Display *display, pid_t viewer)
-{
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (serverNamesClientProcesses(display))
-        while (serverHasClientOf(display, viewer) && msSince(start) < viewerGoneWaitMs) {
-            const timespec pause = {0, viewerGonePauseNs};
-            nanosleep(&pause, nullptr);
-        }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-}
-
-// On a connection of the guardian's own, opened only now that the viewer
-// has ended, once the server is done with the viewer: the desktop's mode
-// back if the screen shows another one, and a focus that the game mode's
-// end left at None given back.
-void restoreDesktop(const char *displayName, pid_t viewer)
-{
-    Display *display = XOpenDisplay(displayName);
-    if (!display)
-        return;
-    waitUntilServerDoneWith(display, viewer);
-    putDesktopModeBack(display);
-    giveFocusBack(display, true);
-    withdrawDesktopMode(display, getpid());
-    XCloseDisplay(display);
-}
-
-// Every descriptor the viewer had, closed: above all its X connection, which
-// the server must see end with the viewer to drop its grabs and windows, and
-// its standard output, which a pipe reader waits on. The standard three are
-// /dev/null instead, so that nothing later opened can take their numbers.
-int keepOnly(int fd)
-{
-    if (fd <= STDERR_FILENO) {
-        const int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
-        if (moved < 0)
-            return -1;
-        fd = moved;
+    self[n] = '\0';
+    char *slash = strrchr(self, '/');
+    if (!slash)
+        return false;
+    *slash = '\0';
+    const char *const folders[] = {RAVELINTH_GUARDIAN_DIR, "."};
+    for (const char *folder : folders) {
+        const int length = snprintf(path, size, "%s/%s/%s", self, folder, guardianProgram);
+        if (length > 0 && size_t(length) < size && access(path, X_OK) == 0)
+            return true;
     }
-    const int null = open("/dev/null", O_RDWR);
-    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard)
-        if (null >= 0 && null != standard)
-            dup2(null, standard);
-    const unsigned first = STDERR_FILENO + 1;
-    const unsigned kept = unsigned(fd);
-    if ((kept > first && close_range(first, kept - 1, 0) != 0) ||
-        close_range(kept + 1, ~0U, 0) != 0) {
-        const long limit = sysconf(_SC_OPEN_MAX);
-        for (long other = first; other < limit; ++other)
-            if (other != fd)
-                close(int(other));
-    }
-    return fd;
+    return false;
 }
 
-// Signals sent while the guardian was still in the viewer's process group
-// (held back since the fork) were the viewer's: dropped, as an ignored
-// signal is.
-void dropPendingSignals()
+// Whether the guardian said it is ready on its end of the pair within the
+// time allowed.
+bool guardianSaidReady(int fd)
 {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    for (int s = 1; s < NSIG; ++s) {
-        if (s == SIGKILL || s == SIGSTOP || sigismember(&pending, s) != 1)
-            continue;
-        struct sigaction ignore = {};
-        struct sigaction old = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        if (sigaction(s, &ignore, &old) == 0)
-            sigaction(s, &old, nullptr);
-    }
+    pollfd readable = {fd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&readable, 1, guardianReadyWaitMs);
+    while (ready < 0 && errno == EINTR);
+    char byte = 0;
+    return ready > 0 && read(fd, &byte, 1) == 1 && byte == guardianReady;
 }
 
-[[noreturn]] void runGuardian(int fd, const char *displayName, pid_t viewer,
-                              const sigset_t &viewerMask)
+// Starts the guardian with its end of the pair as descriptor
+// guardianSocketNumber and the standard three on /dev/null, in a session of
+// its own (Ctrl+C or a hang-up of the terminal is not its), with every
+// signal blocked from its start; its PID, or -1.
+pid_t spawnGuardian(const char *path, int end, const char *displayName)
 {
-    // A session of its own: Ctrl+C, a hang-up of the terminal or a signal
-    // to the viewer's process group must not end the guardian first. And
-    // what stops an application's every process at once (a service manager,
-    // a session's end) sends SIGTERM or SIGHUP to the guardian too: it
-    // outlives those, ends only once the viewer has, and so only SIGKILL of
-    // the guardian itself leaves the mode changed.
-    setsid();
-    signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
-    signal(SIGHUP, SIG_IGN);
-    dropPendingSignals();
-    sigprocmask(SIG_SETMASK, &viewerMask, nullptr);
-    fd = keepOnly(fd);
-    if (fd >= 0) {
-        // Asleep until the viewer's end closes the pipe's other end.
-        char byte;
-        ssize_t n;
-        do
-            n = read(fd, &byte, 1);
-        while (n > 0 || (n < 0 && errno == EINTR));
-        restoreDesktop(displayName, viewer);
-    }
-    _exit(0);
+    char viewer[24], record[512], focus[64];
+    snprintf(viewer, sizeof viewer, "%d", int(getpid()));
+    if (!desktopRecordText(record, sizeof record, focus, sizeof focus))
+        return -1;
+    // Above the standard three, so that the move to its number is a real
+    // dup2 that clears close-on-exec.
+    const int high = fcntl(end, F_DUPFD_CLOEXEC, guardianSocketNumber + 1);
+    if (high < 0)
+        return -1;
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&files, high, guardianSocketNumber);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    char *argv[] = {const_cast<char *>(guardianProgram),
+                    const_cast<char *>(displayName ? displayName : ""),
+                    viewer,
+                    record,
+                    focus,
+                    nullptr};
+    pid_t guardian = -1;
+    if (posix_spawn(&guardian, path, &files, &attributes, argv, environ) != 0)
+        guardian = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    close(high);
+    return guardian;
 }
 
 }  // namespace
 
 bool guardDesktopMode(const char *displayName, int gameWidth, int gameHeight)
 {
+    char path[PATH_MAX];
+    if (!findGuardian(path, sizeof path))
+        return false;
     Display *display = XOpenDisplay(displayName);
     if (!display)
         return false;
-    // The viewer keeps the write end for good; no program it might start
-    // gets it.
+    const bool recorded = recordDesktopMode(display, gameWidth, gameHeight);
+    XCloseDisplay(display);
+    // The viewer keeps its end for good, and writes to it only to say that
+    // another client has set the mode; no program it might start gets it.
     int fds[2];
-    if (!recordDesktopMode(display, gameWidth, gameHeight) || pipe2(fds, O_CLOEXEC) != 0) {
-        XCloseDisplay(display);
+    if (!recorded || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return false;
-    }
-    // Until it has its own session, a signal to the viewer's process group
-    // (Ctrl+C, a test's or a shell's kill of the job) reaches the guardian
-    // too and would end it with the viewer, before it could help: the
-    // guardian starts with every signal held back.
-    sigset_t all, viewerMask;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &viewerMask);
-    const pid_t viewer = getpid();
-    const pid_t guardian = fork();
-    if (guardian == 0) {
-        // The viewer's connection is the viewer's: the guardian only closes
-        // its descriptor.
-        close(fds[1]);
-        runGuardian(fds[0], displayName, viewer, viewerMask);
-    }
-    pthread_sigmask(SIG_SETMASK, &viewerMask, nullptr);
+    const pid_t guardian = spawnGuardian(path, fds[0], displayName);
     close(fds[0]);
     if (guardian < 0) {
         close(fds[1]);
-        XCloseDisplay(display);
         return false;
     }
-    publishDesktopMode(display, guardian);
-    XCloseDisplay(display);
+    // A guardian that publishes nothing cannot be trusted to put the mode
+    // back: it is ended, and game mode not entered.
+    if (!guardianSaidReady(fds[1])) {
+        kill(guardian, SIGKILL);
+        int status;
+        waitpid(guardian, &status, 0);
+        close(fds[1]);
+        return false;
+    }
+    guardianSocket = fds[1];
     return true;
+}
+
+void leaveDesktopModeToOthers()
+{
+    // Never blocks, and raises no SIGPIPE where the guardian has gone.
+    if (guardianSocket >= 0)
+        send(guardianSocket, &guardianModeLeftToOthers, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }

@@ -13,13 +13,23 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+const char *const gameModeTurnName = "_RAVELINTH_GAME_MODE";
+
+XRRScreenResources *randrResources(Display *display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3))
+        return nullptr;
+    return XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+}
 
 namespace {
 
@@ -45,12 +55,18 @@ DesktopRecord desktop;
 bool recorded;
 Window focusWindow;
 int focusRevert;
+// The guardian's window that keeps its published record.
+Window recordWindow;
 
+// The name of the published record and of the selection its window owns:
+// the X server takes the selection away when the guardian's connection ends,
+// however the guardian ends, and the window and the record with it.
 const char *const publishedName = "_RAVELINTH_DESKTOP_MODE";
 // Its text begins with this, so that another program's property of the
 // name is told apart.
 const char *const publishedTag = "ravelinth-desktop-mode-1";
 const int hostSize = 256;
+const int recordSize = 512;
 
 bool sameTimings(const DesktopRecord &a, const DesktopRecord &b)
 {
@@ -90,17 +106,6 @@ void timingsOfVidMode(int dotClock, const Line &m, DesktopRecord *r)
     r->line.vsyncend = m.vsyncend;
     r->line.vtotal = m.vtotal;
     r->line.flags = m.flags;
-}
-
-// RandR 1.3's current configuration, read without a probe (a probe may make
-// the server pick another mode, and takes long on real outputs).
-XRRScreenResources *randrResources(Display *display)
-{
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 3))
-        return nullptr;
-    return XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
 }
 
 const XRRModeInfo *findRandrMode(const XRRScreenResources *resources, RRMode id)
@@ -259,30 +264,36 @@ bool hostName(char *name)
     return *name != '\0';
 }
 
-void writePublished(Display *display, const DesktopRecord &r, pid_t guardian)
+// The record as one line of text, with the PID and host of its guardian;
+// its length, or 0 where it does not fit.
+int formatRecord(const DesktopRecord &r, pid_t guardian, char *text, size_t size)
 {
     char host[hostSize];
     if (!hostName(host))
-        return;
+        return 0;
     const XF86VidModeModeLine &l = r.line;
-    char text[512];
     const int length =
-        snprintf(text, sizeof text,
+        snprintf(text, size,
                  "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
                  publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
                  (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
                  r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart,
                  l.hsyncend, l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal,
                  l.flags, r.viewportX, r.viewportY);
-    if (length <= 0 || length >= int(sizeof text))
-        return;
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, publishedName, False),
-                    XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(text),
-                    length);
+    return length > 0 && size_t(length) < size ? length : 0;
+}
+
+void writePublished(Display *display, Window window, const DesktopRecord &r, pid_t guardian)
+{
+    char text[recordSize];
+    const int length = formatRecord(r, guardian, text, sizeof text);
+    if (length > 0)
+        XChangeProperty(display, window, XInternAtom(display, publishedName, False), XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(text), length);
 }
 
 // The published record's fields after its tag, PID and host, in the order
-// writePublished gives them, each with the values it may take.
+// formatRecord gives them, each with the values it may take.
 enum {
     fieldRandr,
     fieldCrtc,
@@ -350,32 +361,14 @@ bool splitWords(char *text, char **words, int count)
     return found == count;
 }
 
-// The published record and the PID and host it names; false where there is
-// none or it is not whole.
-bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *host)
+// The record's text (changed as it is split) and the PID and host it names;
+// false where it is not whole.
+bool parseRecord(char *text, DesktopRecord *r, long *guardian, char *host)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const long maxLongs = 128;
-    char text[512];
-    const bool got =
-        XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, publishedName, False), 0, maxLongs, False,
-                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
-        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
-    if (got) {
-        memcpy(text, data, count);
-        text[count] = '\0';
-    }
-    if (data)
-        XFree(data);
     char *words[3 + fieldCount];
     long f[fieldCount];
-    if (!got || memchr(text, '\0', count) || !splitWords(text, words, 3 + fieldCount) ||
-        strcmp(words[0], publishedTag) != 0 || !numberIn(words[1], 1, maxInt, guardian) ||
-        strlen(words[2]) >= size_t(hostSize))
+    if (!splitWords(text, words, 3 + fieldCount) || strcmp(words[0], publishedTag) != 0 ||
+        !numberIn(words[1], 1, maxInt, guardian) || strlen(words[2]) >= size_t(hostSize))
         return false;
     for (int i = 0; i < fieldCount; ++i)
         if (!numberIn(words[3 + i], fieldRange[i].low, fieldRange[i].high, &f[i]))
@@ -407,21 +400,41 @@ bool readPublished(Display *display, DesktopRecord *r, long *guardian, char *hos
     return true;
 }
 
-bool processAlive(long pid)
+// The record published on window and the PID and host it names; false where
+// there is none or it is not whole.
+bool readPublished(Display *display, Window window, DesktopRecord *r, long *guardian, char *host)
 {
-    return pid > 0 && pid == long(pid_t(pid)) && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const long maxLongs = 128;
+    char text[recordSize];
+    const bool got =
+        XGetWindowProperty(display, window, XInternAtom(display, publishedName, False), 0, maxLongs,
+                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
+    if (got) {
+        memcpy(text, data, count);
+        text[count] = '\0';
+    }
+    if (data)
+        XFree(data);
+    return got && !memchr(text, '\0', count) && parseRecord(text, r, guardian, host);
 }
 
-// A published record is taken only from a guardian that still runs on this
-// host, and only for a mode the server lists: anything else (a guardian
-// killed with its viewer, a record another program wrote) may name a mode
-// the session never had.
+// A published record is taken only while the X server vouches that its
+// guardian's connection lives (its window owns the selection), and only for
+// a mode the server lists: anything else (a guardian killed with its viewer,
+// a record another program wrote) may name a mode the session never had. The
+// PID it names proves nothing: another process may have it by now.
 bool trustedPublished(Display *display, DesktopRecord *r)
 {
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, publishedName, False));
     long guardian = 0;
-    char host[hostSize] = "", ours[hostSize];
-    return readPublished(display, r, &guardian, host) && hostName(ours) &&
-           strcmp(host, ours) == 0 && processAlive(guardian) && serverLists(display, *r);
+    char host[hostSize] = "";
+    return owner != None && readPublished(display, owner, r, &guardian, host) &&
+           serverLists(display, *r);
 }
 
 bool randrCrtcShows(Display *display, const DesktopRecord &r)
@@ -478,28 +491,82 @@ bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
                                (now.line.hdisplay == gameWidth && now.line.vdisplay == gameHeight);
     if (gameSizeShown && trustedPublished(display, &published))
         now = published;
+    // A record on the root window is one that earlier viewers left there,
+    // with only a PID to vouch for it: never taken, and taken away.
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, publishedName, False));
     desktop = now;
     recorded = true;
     XGetInputFocus(display, &focusWindow, &focusRevert);
     return true;
 }
 
-void publishDesktopMode(Display *display, pid_t guardian)
+bool desktopRecordText(char *record, size_t recordSize, char *focus, size_t focusSize)
 {
-    if (recorded)
-        writePublished(display, desktop, guardian);
+    if (!recorded || formatRecord(desktop, getpid(), record, recordSize) == 0)
+        return false;
+    const int length =
+        snprintf(focus, focusSize, "%lu %d", (unsigned long)focusWindow, focusRevert);
+    return length > 0 && size_t(length) < focusSize;
+}
+
+bool takeDesktopRecordText(const char *record, const char *focus)
+{
+    char text[recordSize], focusText[64], host[hostSize];
+    char *focusWords[2];
+    long pid = 0, window = 0, revert = 0;
+    DesktopRecord r{};
+    const bool whole = snprintf(text, sizeof text, "%s", record) < int(sizeof text) &&
+                       parseRecord(text, &r, &pid, host) &&
+                       snprintf(focusText, sizeof focusText, "%s", focus) < int(sizeof focusText) &&
+                       splitWords(focusText, focusWords, 2) &&
+                       numberIn(focusWords[0], 0, maxId, &window) &&
+                       numberIn(focusWords[1], RevertToNone, RevertToParent, &revert);
+    if (!whole)
+        return false;
+    desktop = r;
+    recorded = true;
+    focusWindow = Window(window);
+    focusRevert = int(revert);
+    return true;
+}
+
+bool desktopModePublished(Display *display)
+{
+    DesktopRecord published{};
+    return trustedPublished(display, &published);
+}
+
+bool publishDesktopMode(Display *display)
+{
+    if (!recorded)
+        return false;
+    XSetWindowAttributes attributes{};
+    recordWindow = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, &attributes);
+    writePublished(display, recordWindow, desktop, getpid());
+    const Atom name = XInternAtom(display, publishedName, False);
+    XSetSelectionOwner(display, name, recordWindow, CurrentTime);
+    return XGetSelectionOwner(display, name) == recordWindow;
+}
+
+void withdrawDesktopMode(Display *display)
+{
+    const Atom name = XInternAtom(display, publishedName, False);
+    if (recordWindow != None && XGetSelectionOwner(display, name) == recordWindow)
+        XSetSelectionOwner(display, name, None, CurrentTime);
+    if (recordWindow != None)
+        XDestroyWindow(display, recordWindow);
+    recordWindow = None;
     XSync(display, False);
 }
 
-void withdrawDesktopMode(Display *display, pid_t guardian)
+void keepDesktopModeShown(Display *display)
 {
-    DesktopRecord published{};
-    long publisher = 0;
-    char host[hostSize];
-    if (readPublished(display, &published, &publisher, host) && publisher == long(guardian))
-        XDeleteProperty(display, DefaultRootWindow(display),
-                        XInternAtom(display, publishedName, False));
-    XSync(display, False);
+    DesktopRecord now{};
+    recorded = currentRandrMode(display, &now);
+    if (recorded)
+        desktop = now;
 }
 
 void putDesktopModeBack(Display *display)

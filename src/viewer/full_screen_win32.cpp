@@ -23,6 +23,18 @@ bool gameModeShown(int, int)
     return true;
 }
 
+bool othersChangedDisplay()
+{
+    return false;
+}
+
+void keepDisplayAsOthersSetIt() {}
+
 void prepareToLeaveGameMode() {}
 
 void endFullScreen() {}
+
+bool focusReplacingWindow()
+{
+    return true;
+}

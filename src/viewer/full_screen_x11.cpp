@@ -5,6 +5,7 @@
 // what is watched.
 #include "full_screen.h"
 
+#include "desktop_guard.h"
 #include "desktop_mode_x11.h"
 #include "x_errors.h"
 
@@ -28,10 +29,21 @@ bool keyboardHeld;
 Display *glutDisplay;
 XErrorHandler handlerBeforeLeaving;
 bool leaving;
+// When RandR's configuration was last set, as game mode started: GLUT's
+// switch goes through XF86VidMode and leaves it as it was.
+Time randrSetAtStart;
 
-// The X server gives a selection to one client at a time and takes it back
-// when that client's connection ends, however the process ends.
-const char *const turnName = "_RAVELINTH_GAME_MODE";
+// When RandR's configuration was last set, read without a probe; CurrentTime
+// where RandR 1.3 is missing.
+Time randrSetTime(Display *display)
+{
+    XRRScreenResources *resources = randrResources(display);
+    if (!resources)
+        return CurrentTime;
+    const Time set = resources->timestamp;
+    XRRFreeScreenResources(resources);
+    return set;
+}
 
 // freeglut's game-mode entry retries its pointer grab for as long as it
 // fails, after the mode switch: a screen locker or an open menu holding the
@@ -40,6 +52,14 @@ const char *const turnName = "_RAVELINTH_GAME_MODE";
 // kept.
 const int grabTries = 20;
 const long grabPauseNs = 50L * 1000 * 1000;
+// How long a turn held by another viewer is looked at again, every 20 ms.
+const int turnLooks = 25;
+const long turnPauseNs = 20L * 1000 * 1000;
+// How long full-screen waits for another viewer's guardian to put the
+// desktop back (it waits up to 2 s for the server to be done with its
+// viewer), looking every 20 ms.
+const int restoreLooks = 200;
+const long restorePauseNs = 20L * 1000 * 1000;
 
 bool grabKeyboard()
 {
@@ -69,20 +89,42 @@ bool grabsAvailable()
 }
 
 // The turn is looked at and taken under a server grab, so that two viewers
-// answered at the same moment cannot both see it free.
+// answered at the same moment cannot both see it free. A viewer killed a
+// moment ago holds it until the server has seen its connection end: the
+// turn is looked at again for a short while before it counts as taken.
 bool takeTurn()
 {
     const Window root = DefaultRootWindow(connection);
     XSetWindowAttributes attributes{};
     turnOwner = XCreateWindow(connection, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
                               &attributes);
-    const Atom turn = XInternAtom(connection, turnName, False);
-    XGrabServer(connection);
-    const bool free = XGetSelectionOwner(connection, turn) == None;
-    if (free)
-        XSetSelectionOwner(connection, turn, turnOwner, CurrentTime);
-    XUngrabServer(connection);
-    return free && XGetSelectionOwner(connection, turn) == turnOwner;
+    const Atom turn = XInternAtom(connection, gameModeTurnName, False);
+    for (int look = 0;; ++look) {
+        XGrabServer(connection);
+        const bool free = XGetSelectionOwner(connection, turn) == None;
+        if (free)
+            XSetSelectionOwner(connection, turn, turnOwner, CurrentTime);
+        XUngrabServer(connection);
+        if (free)
+            return XGetSelectionOwner(connection, turn) == turnOwner;
+        if (look + 1 == turnLooks)
+            return false;
+        const timespec pause = {0, turnPauseNs};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// A viewer that has just ended leaves its guardian putting the desktop back:
+// game mode entered meanwhile would be switched away under it. Called with
+// the turn held, so that no new guardian can start meanwhile. A restore
+// that outlasts the bound is not waited for further: its guardian's record
+// then tells the desktop's mode.
+void waitForOtherRestore()
+{
+    for (int look = 0; look < restoreLooks && desktopModePublished(connection); ++look) {
+        const timespec pause = {0, restorePauseNs};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // XWayland fakes XF86VidMode: a switch there changes no real display (the
@@ -95,12 +137,7 @@ bool isXWayland(Display *display)
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error))
         return true;
-    int major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 3))
-        return false;
-    XRRScreenResources *resources =
-        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    XRRScreenResources *resources = randrResources(display);
     if (!resources)
         return false;
     bool found = false;
@@ -176,7 +213,10 @@ bool fullScreenCanStart()
 {
     if (!connection)
         return false;
-    const bool possible = takeTurn() && !isXWayland(connection) && grabsAvailable();
+    bool possible = takeTurn() && !isXWayland(connection);
+    if (possible)
+        waitForOtherRestore();
+    possible = possible && grabsAvailable();
     if (!possible)
         closeConnection();
     return possible;
@@ -202,6 +242,7 @@ bool handKeyboardToGameMode()
     XSync(connection, False);
     XGrabKeyboard(glutDisplay, surface, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(glutDisplay, False);
+    randrSetAtStart = randrSetTime(connection);
     return escapeQueued();
 }
 
@@ -217,6 +258,19 @@ bool gameModeShown(int width, int height)
     if (mode.c_private)
         XFree(mode.c_private);
     return mode.hdisplay == width && mode.vdisplay == height;
+}
+
+bool othersChangedDisplay()
+{
+    return connection && randrSetAtStart != CurrentTime &&
+           randrSetTime(connection) != randrSetAtStart;
+}
+
+void keepDisplayAsOthersSetIt()
+{
+    if (connection)
+        keepDesktopModeShown(connection);
+    leaveDesktopModeToOthers();
 }
 
 void prepareToLeaveGameMode()
@@ -238,5 +292,28 @@ void endFullScreen()
         XSetErrorHandler(handlerBeforeLeaving);
     leaving = false;
     glutDisplay = nullptr;
+    randrSetAtStart = CurrentTime;
     closeConnection();
+}
+
+bool focusReplacingWindow()
+{
+    Display *display = glXGetCurrentDisplay();
+    const Window window = Window(glXGetCurrentDrawable());
+    if (!display || !window)
+        return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return true;
+    if (attributes.map_state != IsViewable)
+        return false;
+    // Only where nobody has given a window the focus: a window manager's
+    // choice stays.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+    return true;
 }

@@ -6,8 +6,8 @@
 void prepareProcessEnvironment();
 
 // Called before game mode takes the display: a console line written from
-// the background (under stty tostop) or a read of the terminal must not stop
-// the process while it holds the keyboard and the pointer.
+// the background (under stty tostop), a read of the terminal or Ctrl+Z must
+// not stop the process while it holds the keyboard and the pointer.
 void ignoreTerminalStops();
 
 #endif

@@ -14,7 +14,10 @@ void prepareProcessEnvironment()
 void ignoreTerminalStops()
 {
     // Ignored, not handled: an ignored SIGTTOU lets the write through, and
-    // the viewer never reads its terminal.
+    // the viewer never reads its terminal. Ctrl+Z or a job's stop (SIGTSTP)
+    // would leave the display held as well; SIGSTOP, which nothing can
+    // ignore, is the guardian's to answer.
     signal(SIGTTOU, SIG_IGN);
     signal(SIGTTIN, SIG_IGN);
+    signal(SIGTSTP, SIG_IGN);
 }

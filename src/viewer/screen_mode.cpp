@@ -19,6 +19,10 @@ const int gameHeight = 480;
 const int gameDepth = 16;
 // How often full-screen looks whether the display still shows its mode.
 const unsigned modeWatchMs = 250;
+// How often the window that replaces game mode is looked at until it is
+// shown, and for how many looks at most.
+const unsigned focusLookMs = 20;
+const int focusLooks = 100;
 
 bool answeredYes;
 int questionTask;
@@ -37,6 +41,13 @@ void askQuestion(void *displayName)
     holdKeyboardAfterAnswer(answeredYes);
 }
 
+// The window that replaces game mode gets the focus once it is shown.
+void focusNewWindow(int looks)
+{
+    if (!focusReplacingWindow() && looks < focusLooks)
+        glutTimerFunc(focusLookMs, focusNewWindow, looks + 1);
+}
+
 // Another client may switch the display back (a RandR query by a settings
 // panel makes the server pick its preferred mode again). GLUT keeps its
 // grabs and its surface then, which would leave the picture in a black
@@ -46,13 +57,17 @@ void watchGameMode(int)
 {
     if (!viewer.fullScreen)
         return;
-    if (gameModeShown(gameWidth, gameHeight)) {
+    if (gameModeShown(gameWidth, gameHeight) && !othersChangedDisplay()) {
         glutTimerFunc(modeWatchMs, watchGameMode, 0);
         return;
     }
+    // What the other client set stays: only the viewer's own switch is
+    // undone, GLUT's restore of the mode before game mode included.
+    keepDisplayAsOthersSetIt();
     leaveFullScreen();
     openPictureWindow(fullScreenDisplay);
     prepareSurface();
+    glutTimerFunc(focusLookMs, focusNewWindow, 0);
 }
 
 // An ESC typed before game mode's surface had the keyboard, taken once the

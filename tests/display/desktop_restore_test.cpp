@@ -6,6 +6,8 @@
 // run proves little.
 #include "processes.h"
 #include "viewer_session.h"
+// After GoogleTest, which viewer_session.h brings before Xlib.
+#include "randr_output.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -280,6 +282,8 @@ std::string signalName(int signal)
         return "SIGSEGV";
     case SIGKILL:
         return "SIGKILL";
+    case SIGUSR1:
+        return "SIGUSR1";
     default:
         return std::to_string(signal);
     }
@@ -331,9 +335,10 @@ std::vector<SignalCase> signalCases()
             cases.push_back({s, flood, Receivers::Group});
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         cases.push_back({s, false, Receivers::ViewerAlone});
-    // What stops an application's every process at once: only SIGKILL of
-    // the guardian itself is beyond help.
-    for (int s : {SIGTERM, SIGHUP, SIGINT})
+    // What stops an application's every process at once, or any signal
+    // sent to all of them: only SIGKILL of the guardian itself is beyond
+    // help.
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGUSR1})
         cases.push_back({s, false, Receivers::EveryProcess});
     return cases;
 }
@@ -342,6 +347,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::ValuesIn(signalCases
                          [](const ::testing::TestParamInfo<SignalCase> &info) {
                              return caseName(info.param);
                          });
+
+// Whether another client can take the keyboard now: nobody else holds it.
+bool keyboardFree(const XServer &server)
+{
+    Display *other = XOpenDisplay(server.name.c_str());
+    if (!other)
+        return false;
+    const bool free = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync,
+                                    GrabModeAsync, CurrentTime) == GrabSuccess;
+    XCloseDisplay(other);
+    return free;
+}
+
+struct StopCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    int signal;
+};
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoppedInGameMode : public DesktopRestore, public ::testing::WithParamInterface<StopCase> {};
+
+// A full-screen viewer is never left stopped with the display held: SIGTSTP
+// (Ctrl+Z, a job's stop) is ignored there, and ESC ends it as always; one
+// stopped by SIGSTOP, which nothing can ignore, loses its hold within 3 s:
+// another client can take the keyboard and the desktop has its mode back.
+// Continued, it ends without a crash, and nothing is left running.
+TEST_P(StoppedInGameMode, DisplayIsNotHeld)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
+    const pid_t viewer = run.pid;
+    killViewer(&run, GetParam().signal);
+    if (GetParam().signal == SIGTSTP) {
+        pause(700);  // shows that it is not stopped
+        ProcessEntry p;
+        ASSERT_TRUE(readProcess(viewer, &p));
+        EXPECT_NE(p.state, 'T') << "stopped by SIGTSTP";
+        kill(viewer, SIGCONT);
+        EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0));
+        quitGameModeWithEscape(surface, 1000);
+    } else {
+        EXPECT_TRUE(waitUntil(3000, [&] { return keyboardFree(server); }))
+            << "the stopped viewer still holds the keyboard";
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, scaledMs(1000)))
+            << "the desktop did not get its mode back";
+        kill(viewer, SIGCONT);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the continued viewer did not end";
+        EXPECT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 0));
+    }
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 1000, &left)) << ::testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedInGameMode,
+                         ::testing::Values(StopCase{"sigtstp", SIGTSTP},
+                                           StopCase{"sigstop", SIGSTOP}),
+                         CaseName());
 
 // A signal between Yes and the first frame, wherever start-up then is: the
 // mode switch being made or just made.
@@ -403,9 +472,11 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
 }
 
 // Whatever runs beside the full-screen viewer, even while the viewer reads
-// a stream of keys, sleeps: no processor time, no X connection (which would
-// keep the viewer's grabs and windows alive after it), and not the viewer's
-// output files (which a reader of its output would wait on).
+// a stream of keys, sleeps: no processor time, none of the viewer's sockets
+// (its X connection would keep the viewer's grabs and windows alive after
+// it; the guardian's own connection and its end of the viewer's pair are
+// other sockets), and not the viewer's output files (which a reader of its
+// output would wait on).
 TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
 {
     const Window surface = enterGameMode(Answer::KeyY);
@@ -419,11 +490,14 @@ TEST_F(DesktopRestore, NothingBesideItWorksOrHoldsX)
         ticks.push_back(cpuTicks(p.pid));
     floodKeys(1000, 0);
     ASSERT_TRUE(viewerAlive(&run));
+    const std::vector<std::string> viewerFiles = openFiles(viewer);
     for (size_t i = 0; i < beside.size(); ++i) {
         SCOPED_TRACE(::testing::PrintToString(beside[i]));
         EXPECT_LE(cpuTicks(beside[i].pid) - ticks[i], 1);
         for (const std::string &file : openFiles(beside[i].pid)) {
-            EXPECT_EQ(file.find("socket:"), std::string::npos) << file;
+            if (file.find("socket:") == 0) {
+                EXPECT_EQ(std::count(viewerFiles.begin(), viewerFiles.end(), file), 0) << file;
+            }
             EXPECT_EQ(file.find(dir), std::string::npos) << file;
         }
     }
@@ -678,11 +752,11 @@ INSTANTIATE_TEST_SUITE_P(
 // no longer fits the screen. However full-screen ends, 800 x 600 comes
 // back (read through XF86VidMode, which RandR's view would not show to be
 // wrong).
-class RandrDesktop : public DesktopRestore, public ::testing::WithParamInterface<bool> {
+// Each case on a server that has never seen a RandR mode set: what
+// XF86VidMode tells after one depends on what the server went through
+// before (its mode list grows with RandR's probes).
+class FreshXorg : public DesktopRestore {
 protected:
-    // Each case on a server that has never seen a RandR mode set: what
-    // XF86VidMode tells after one depends on what the server went through
-    // before (its mode list grows with RandR's probes).
     void SetUp() override
     {
         static bool first = true;
@@ -700,6 +774,8 @@ protected:
             resetDesktopThroughRandr();
     }
 };
+
+class RandrDesktop : public FreshXorg, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RandrDesktop, ItsModeComesBack)
 {
@@ -732,6 +808,102 @@ INSTANTIATE_TEST_SUITE_P(Endings, RandrDesktop, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "sigkill" : "escape");
                          });
+
+// What another client changes through RandR during game mode.
+struct ChangeCase {
+    const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool outputOff;  // else the size, to 800 x 600
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool gameModeBefore;  // one game mode run and ended on the server first
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OtherClientChanges : public FreshXorg, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    void TearDown() override
+    {
+        if (display && output.on == false && !output.name.empty())
+            runXrandr({"--output", output.name, "--auto"});
+        FreshXorg::TearDown();
+    }
+    RandrOutput output;
+
+    // RandR shows what the other client set, and XF86VidMode the same mode.
+    bool showsWhatItSet(std::string *seen)
+    {
+        int w = 0, h = 0;
+        const bool vidMode = currentVideoMode(display, &w, &h);
+        RandrOutput now;
+        const bool randr = readRandrOutput(display, &now);
+        *seen = "RandR " +
+                (now.on ? std::to_string(now.width) + "x" + std::to_string(now.height)
+                        : std::string("off")) +
+                ", XF86VidMode " + (vidMode ? std::to_string(w) + "x" + std::to_string(h) : "-");
+        if (!randr)
+            return false;
+        if (GetParam().outputOff)
+            return !now.on;
+        return now.on && now.width == 800 && now.height == 600 && vidMode && w == 800 && h == 600;
+    }
+};
+
+// Another client sets the size to 800 x 600, or turns the output off, while
+// the viewer is full-screen: the viewer leaves game mode for its window,
+// which gets the focus, and puts back nothing that client set, neither
+// then nor after ESC nor once its guardian has gone; RandR and XF86VidMode
+// tell the same mode.
+TEST_P(OtherClientChanges, WhatItSetIsKept)
+{
+    if (GetParam().gameModeBefore) {
+        const Window before = enterGameMode(Answer::KeyY);
+        ASSERT_NE(before, 0u);
+        quitGameModeWithEscape(before, 1000);
+    }
+    ASSERT_TRUE(readRandrOutput(display, &output)) << "RandR tells no output";
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    int width, height;
+    ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
+    const pid_t viewer = run.pid;
+    if (GetParam().outputOff) {
+        ASSERT_TRUE(runXrandr({"--output", output.name, "--off"}));
+        output.on = false;
+    } else {
+        ASSERT_TRUE(runXrandr({"-s", "800x600"}));
+    }
+    const Window window = waitForWindow(display, viewerTitle, 5000, surface);
+    ASSERT_NE(window, 0u) << "the viewer stayed in game mode";
+    Window focus = None;
+    EXPECT_TRUE(waitUntil(2000,
+                          [&] {
+                              int revert;
+                              XGetInputFocus(display, &focus, &revert);
+                              return focus == window;
+                          }))
+        << "the window that replaced game mode has no focus: " << focus;
+    std::string seen;
+    EXPECT_TRUE(waitUntil(1000, [&] { return showsWhatItSet(&seen); }))
+        << "after game mode: " << seen;
+    pause(300);  // shows that nothing puts the desktop back meanwhile
+    EXPECT_TRUE(showsWhatItSet(&seen)) << "a moment after game mode: " << seen;
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    std::vector<ProcessEntry> left;
+    EXPECT_TRUE(nothingLeft(viewer, 3000, &left)) << ::testing::PrintToString(left);
+    EXPECT_TRUE(showsWhatItSet(&seen)) << "after the viewer: " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OtherClientChanges,
+                         ::testing::Values(ChangeCase{"size_800x600", false, false},
+                                           ChangeCase{"output_off", true, false},
+                                           ChangeCase{"output_off_after_a_game_mode", true, true}),
+                         CaseName());
 
 // Every top-level window named name.
 std::vector<Window> windowsNamed(Display *display, const char *name)
@@ -878,20 +1050,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"window_killed_first", FirstEnd::WindowKilled}),
     CaseName());
 
+// The viewer's windows but except: its window, told by the picture's size,
+// and its game-mode surface.
+struct ViewerWindows {
+    Window window = 0;
+    Window surface = 0;
+};
+
+// Notes those shown now; true once either is known.
+bool lookForWindows(Display *display, Window except, int width, int height, ViewerWindows *seen)
+{
+    for (Window shown : windowsNamed(display, viewerTitle)) {
+        int x, y, w, h;
+        if (shown != except && windowGeometry(display, shown, &x, &y, &w, &h))
+            (w == width && h == height ? seen->window : seen->surface) = shown;
+    }
+    return seen->window || seen->surface;
+}
+
+// A second viewer answered Yes the moment the first, full-screen, is killed
+// (its turn just let go, its guardian about to put the desktop back): the
+// second waits for that restore and then takes full-screen, which nothing
+// takes away; after its ESC the desktop has its own mode.
+TEST_F(DesktopRestore, YesJustAfterAnotherIsKilled)
+{
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Window first = enterGameMode(Answer::KeyY);
+        ASSERT_NE(first, 0u);
+        ASSERT_TRUE(waitForDrawing(display, first, 5000)) << "the picture was not drawn";
+        const pid_t firstPid = run.pid;
+        ViewerRun second;
+        const std::string secondDir = dir + "/second" + std::to_string(round);
+        ASSERT_EQ(mkdir(secondDir.c_str(), 0755), 0);
+        ASSERT_TRUE(writePicture(secondDir + "/image.bmp", patternPicture(120, 80, 24)));
+        ASSERT_TRUE(startViewer(&second, server, secondDir));
+        Window box = 0;
+        ASSERT_TRUE(waitUntil(15000, [&] {
+            box = waitForWindow(display, questionTitle, 0);
+            int x, y;
+            return box && findButton(display, box, 1, &x, &y);
+        })) << "the second viewer asked nothing";
+        killViewer(&run, SIGKILL);
+        sendKey(display, box, XK_y);
+        ASSERT_TRUE(waitViewer(&run, 5000));
+        ViewerWindows seen;
+        EXPECT_TRUE(waitUntil(10000, [&] {
+            return lookForWindows(display, first, 120, 80, &seen) &&
+                   (seen.window || waitForVideoMode(display, 640, 480, 0));
+        })) << "neither window nor game mode";
+        // A second more: the window, if game mode is taken away under it.
+        const long long end = nowMs() + 1000;
+        while (nowMs() < end && !seen.window) {
+            lookForWindows(display, first, 120, 80, &seen);
+            pause(20);
+        }
+        const Window window = seen.window, surface = seen.surface;
+        EXPECT_EQ(window, 0u) << "the second viewer got its window";
+        EXPECT_NE(surface, 0u) << "the second viewer did not go full-screen";
+        EXPECT_TRUE(waitForVideoMode(display, 640, 480, 0)) << "not in game mode";
+        if (window)
+            sendKey(display, window, XK_Escape);
+        else if (surface)
+            pressKey(display, surface, XK_Escape);
+        ASSERT_TRUE(waitViewer(&second, 10000)) << "the second viewer did not end on ESC";
+        EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.status;
+        EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+            << "the desktop did not get its mode back";
+        std::vector<ProcessEntry> left;
+        EXPECT_TRUE(nothingLeft(firstPid, 1000, &left)) << ::testing::PrintToString(left);
+        EXPECT_TRUE(nothingLeft(second.pid, 1000, &left)) << ::testing::PrintToString(left);
+        switchToDesktopMode();
+    }
+}
+
 // A published desktop mode that is not a running guardian's own record, and
-// (the control) one that is.
-enum class Forgery { ModeTheServerLacks, DeadGuardian, Truncated, Genuine };
+// (the control) one that is. A guardian's record is kept on a window of its
+// own connection, which owns the selection of the record's name: the X
+// server takes both away when that connection ends. A record on the root
+// window, where earlier viewers kept it with only a PID to vouch for it,
+// is never taken.
+enum class Forgery { ModeTheServerLacks, Truncated, DeadGuardian, LiveUnrelatedPid, Genuine };
 
 struct ForgeryCase {
     const char *name;
     // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Forgery forgery;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    bool onOwnedWindow;  // on a window of ours that owns the selection, else on the root
 };
 
 void PrintTo(const ForgeryCase &c, std::ostream *out)
 {
     *out << c.name;
 }
+
+const char *const recordName = "_RAVELINTH_DESKTOP_MODE";
 
 // The published record as the viewer writes it, for XF86VidMode's mode.
 std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
@@ -908,20 +1162,33 @@ std::string modeRecord(pid_t guardian, const XF86VidModeModeInfo &m)
     return text;
 }
 
-std::string publishedRecord(Display *display)
+// The record on window, or "".
+std::string recordOn(Display *display, Window window)
 {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), 0, 256, False,
+    XGetWindowProperty(display, window, XInternAtom(display, recordName, False), 0, 256, False,
                        AnyPropertyType, &type, &format, &count, &after, &data);
     std::string text =
         data && format == 8 ? std::string(reinterpret_cast<char *>(data), count) : "";
     if (data)
         XFree(data);
     return text;
+}
+
+Window recordOwner(Display *display)
+{
+    return XGetSelectionOwner(display, XInternAtom(display, recordName, False));
+}
+
+void putRecord(Display *display, Window window, const std::string &record)
+{
+    XChangeProperty(display, window, XInternAtom(display, recordName, False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(record.data()),
+                    int(record.size()));
+    XSync(display, False);
 }
 
 class ForgedRecord : public DesktopRestore, public ::testing::WithParamInterface<ForgeryCase> {
@@ -931,17 +1198,21 @@ protected:
         DesktopRestore::TearDown();
         if (display) {
             XDeleteProperty(display, DefaultRootWindow(display),
-                            XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False));
+                            XInternAtom(display, recordName, False));
+            if (owner)
+                XDestroyWindow(display, owner);
             resetDesktopThroughRandr();
         }
     }
+    Window owner = 0;
 };
 
 // The screen is left at 640 x 480 and a desktop mode is published that no
 // running guardian of ours wrote, naming 800 x 600 (a mode the session never
 // had): the viewer ignores it, records the desktop's own mode, and that is
-// what comes back after ESC; the forged record does not stay. The control:
-// the same record, whole, from a process that runs here is taken.
+// what comes back after ESC; the forged record does not stay. A record on
+// the root naming a process that runs (PID 1) is no better than one naming a
+// dead one. The control: a whole record kept by a live connection is taken.
 TEST_P(ForgedRecord, IsIgnored)
 {
     // A RandR query first, so that XF86VidMode lists every mode of the output.
@@ -968,31 +1239,40 @@ TEST_P(ForgedRecord, IsIgnored)
         other.dotclock += 1;  // a mode of timings the server never listed
         record = modeRecord(getpid(), other);
         break;
-    case Forgery::DeadGuardian:
-        record = modeRecord(dead, other);
-        break;
     case Forgery::Truncated:
         record = modeRecord(getpid(), other);
         record.resize(record.size() - 4);
         break;
+    case Forgery::DeadGuardian:
+        record = modeRecord(dead, other);
+        break;
+    case Forgery::LiveUnrelatedPid:
+        record = modeRecord(1, other);
+        break;
     case Forgery::Genuine:
-        // Alive on this host and of a mode the server lists: taken.
         record = modeRecord(getpid(), other);
         break;
     }
     ASSERT_TRUE(switchToVideoMode(display, 640, 480));
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "_RAVELINTH_DESKTOP_MODE", False), XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(record.data()),
-                    int(record.size()));
-    XSync(display, False);
+    const Window root = DefaultRootWindow(display);
+    if (GetParam().onOwnedWindow) {
+        XSetWindowAttributes attributes{};
+        owner = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                              &attributes);
+        putRecord(display, owner, record);
+        XSetSelectionOwner(display, XInternAtom(display, recordName, False), owner, CurrentTime);
+        XSync(display, False);
+        ASSERT_EQ(recordOwner(display), owner);
+    } else {
+        putRecord(display, root, record);
+    }
 
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
     // The mode is 640 x 480 already: the surface is told by its size.
     Window surface = 0;
     for (int waited = 0; waited < scaledMs(15000) && !surface; waited += 50) {
-        const Window found = waitForOtherWindow(display, 0, 0);
+        const Window found = waitForOtherWindow(display, owner, 0);
         int x, y, width, height;
         if (found && windowName(display, found) != questionTitle &&
             windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
@@ -1001,13 +1281,11 @@ TEST_P(ForgedRecord, IsIgnored)
             pause(50);
     }
     ASSERT_NE(surface, 0u) << "no game-mode surface";
-    bool replaced = false;
-    for (int waited = 0; waited < scaledMs(5000) && !replaced; waited += 20) {
-        replaced = publishedRecord(display) != record;
-        if (!replaced)
-            pause(20);
-    }
-    EXPECT_TRUE(replaced) << "the forged record stayed published";
+    // The viewer's guardian publishes its own record in its place.
+    EXPECT_TRUE(waitUntil(5000, [&] {
+        return recordOn(display, root).empty() && recordOwner(display) != owner &&
+               recordOwner(display) != None;
+    })) << "the forged record stayed published, or the guardian published none";
     pressKey(display, surface, XK_Escape);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
     if (GetParam().forgery == Forgery::Genuine) {
@@ -1021,11 +1299,36 @@ TEST_P(ForgedRecord, IsIgnored)
 
 INSTANTIATE_TEST_SUITE_P(
     Forgeries, ForgedRecord,
-    ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks},
-                      ForgeryCase{"dead_guardian", Forgery::DeadGuardian},
-                      ForgeryCase{"truncated", Forgery::Truncated},
-                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine}),
+    ::testing::Values(ForgeryCase{"mode_the_server_lacks", Forgery::ModeTheServerLacks, true},
+                      ForgeryCase{"truncated", Forgery::Truncated, true},
+                      ForgeryCase{"dead_guardian", Forgery::DeadGuardian, false},
+                      ForgeryCase{"live_unrelated_pid", Forgery::LiveUnrelatedPid, false},
+                      ForgeryCase{"running_guardian_is_trusted", Forgery::Genuine, true}),
     CaseName());
+
+// The guardian killed on its own (the one case it cannot cover): its record
+// goes with its connection at once, and ESC still gives the desktop back,
+// from the viewer itself.
+TEST_F(DesktopRestore, KilledGuardianLeavesNoRecord)
+{
+    const Window surface = enterGameMode(Answer::KeyY);
+    ASSERT_NE(surface, 0u);
+    ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
+    const Window root = DefaultRootWindow(display);
+    EXPECT_TRUE(recordOwner(display) != None || !recordOn(display, root).empty())
+        << "no record published";
+    const std::vector<ProcessEntry> beside = viewerOffspring(run.pid);
+    ASSERT_EQ(beside.size(), 1u) << ::testing::PrintToString(beside);
+    kill(beside[0].pid, SIGKILL);
+    EXPECT_TRUE(waitUntil(1000, [&] {
+        return recordOwner(display) == None && recordOn(display, root).empty();
+    })) << "the killed guardian's record stayed";
+    pressKey(display, surface, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_TRUE(waitForVideoMode(display, desktopWidth, desktopHeight, 1000))
+        << "the desktop did not get its mode back";
+}
 
 // Started in the background of an interactive shell on a terminal set to
 // stop background writers (stty tostop), the viewer still writes its console

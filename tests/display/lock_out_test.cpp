@@ -368,7 +368,7 @@ class FocusAfterGameMode : public FullScreenOnXorg,
 // the focus is given back: never None, which would leave every window
 // without keys (killed, the viewer cannot give it back, but its surface's
 // focus falls back to the pointer's window). Where the display takes the
-// mode away, the window that replaces it gets ESC with the pointer on it.
+// mode away, the window that replaces it gets the focus, and ESC.
 TEST_P(FocusAfterGameMode, FocusIsGivenBack)
 {
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -387,7 +387,7 @@ TEST_P(FocusAfterGameMode, FocusIsGivenBack)
         const Window window = waitForWindow(display, viewerTitle, 5000, surface);
         ASSERT_NE(window, 0u) << "the viewer stayed in a game mode the display no longer shows";
         ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
-        EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+        EXPECT_TRUE(waitForFocus(display, window, 2000, &focus))
             << "the focus after game mode was taken away: " << focus;
         movePointer(display, window, picture.width / 2, picture.height / 2);
     }
@@ -412,6 +412,77 @@ INSTANTIATE_TEST_SUITE_P(Endings, FocusAfterGameMode,
                                            FocusCase{"mode_taken_away", GameModeEnd::ModeTakenAway},
                                            FocusCase{"sigterm", GameModeEnd::Terminated}),
                          CaseName());
+
+// The pointer to (x, y) of the screen given, whichever it is on now.
+void pointerToScreen(Display *display, int screen, int x, int y)
+{
+    XTestFakeMotionEvent(display, screen, x, y, 0);
+    XSync(display, False);
+}
+
+class ViewerOnScreenOne : public TwoScreenSession, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        if (one)
+            XCloseDisplay(one);
+        TwoScreenSession::TearDown();
+    }
+    Display *one = nullptr;  // our connection to screen 1
+};
+
+// A viewer on screen 1 of a display of two X screens (DISPLAY=:N.1), with no
+// window manager and the focus following the pointer: whatever the answer,
+// once it has ended the focus is PointerRoot again, not screen 1's root, and
+// a window of screen 0 under the pointer gets keys.
+TEST_P(ViewerOnScreenOne, FocusComesBack)
+{
+    ASSERT_EQ(ScreenCount(display), 2) << "the server has one screen";
+    const std::string screenOne = server.name + ".1";
+    one = XOpenDisplay(screenOne.c_str());
+    ASSERT_NE(one, nullptr);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", depth16Picture(120, 80)));
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    pointerToScreen(display, 1, 500, 400);
+    ASSERT_TRUE(startViewer(&run, server, dir, {}, screenOne.c_str()));
+    const Window box = waitForQuestion(one, 15000);
+    ASSERT_NE(box, 0u) << "no question on screen 1";
+    // Typed as a person types it, to the box that took the focus itself.
+    Window focus = None;
+    ASSERT_TRUE(waitForFocus(one, box, 5000, &focus)) << "the box did not take the focus";
+    typeKey(one, GetParam() ? XK_y : XK_n);
+    Window target = 0;
+    if (GetParam()) {
+        ASSERT_TRUE(waitForVideoMode(one, 640, 480, 15000)) << "no game mode on screen 1";
+        target = waitForOtherWindow(one, 0, 15000);
+    } else {
+        target = waitForWindow(one, viewerTitle, 15000);
+        ASSERT_NE(target, 0u);
+        ASSERT_TRUE(waitForSize(one, target, 120, 80, 10000));
+    }
+    ASSERT_NE(target, 0u);
+    ASSERT_TRUE(waitForDrawing(one, target, 5000)) << "the picture was not drawn";
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(one, target, RootWindow(one, 1), 10, 10, &x, &y, &child);
+    pointerToScreen(display, 1, x, y);
+    typeKey(one, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the viewer did not end on ESC";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_TRUE(waitForFocus(display, PointerRoot, 2000, &focus))
+        << "the focus at the end: " << focus << " (screen 1's root is " << RootWindow(display, 1)
+        << ")";
+    pointerToScreen(display, 0, 10, 10);
+    EXPECT_TRUE(windowUnderPointerGetsKeys(display)) << "no window of screen 0 gets keys";
+    if (GetParam()) {
+        EXPECT_TRUE(waitForVideoMode(one, desktopWidth, desktopHeight, 1000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ViewerOnScreenOne, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "yes" : "no");
+                         });
 
 // An ESC typed a few milliseconds after Yes, while full-screen is still
 // being entered and before its surface exists, ends the viewer as any ESC

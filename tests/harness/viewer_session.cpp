@@ -22,6 +22,7 @@ namespace {
 
 const char *const xorgConfig = RAVELINTH_XORG_CONFIG;
 const char *const twoMonitorConfig = RAVELINTH_TWO_MONITOR_CONFIG;
+const char *const twoScreenConfig = RAVELINTH_TWO_SCREEN_CONFIG;
 
 // Debian 12's dummy driver makes one output however wide its screen, so the
 // two monitors are RandR 1.5 monitors laid over it, as xrandr --setmonitor
@@ -81,8 +82,8 @@ int ignoreXError(Display *, XErrorEvent *)
 void ViewerSession::startSession(Server kind)
 {
     skipReason = "no X server for this suite";
-    const bool xorg =
-        kind == Server::Xorg || kind == Server::XorgDepth24 || kind == Server::XorgTwoMonitors;
+    const bool xorg = kind == Server::Xorg || kind == Server::XorgDepth24 ||
+                      kind == Server::XorgTwoMonitors || kind == Server::XorgTwoScreens;
     if (xorg && geteuid() != 0) {
         skipReason = "Xorg with the dummy driver needs root here; its tests skipped";
         return;
@@ -102,8 +103,10 @@ void ViewerSession::startSession(Server kind)
     serverDir = makeTempDir();
     const bool two = kind == Server::XorgTwoMonitors;
     if (xorg) {
-        ASSERT_TRUE(startXorg(&server, serverDir, two ? twoMonitorConfig : xorgConfig,
-                              kind == Server::XorgDepth24 ? 24 : 0))
+        const char *config = kind == Server::XorgTwoScreens ? twoScreenConfig
+                             : two                          ? twoMonitorConfig
+                                                            : xorgConfig;
+        ASSERT_TRUE(startXorg(&server, serverDir, config, kind == Server::XorgDepth24 ? 24 : 0))
             << "Xorg did not start; see " << serverDir << "/Xorg.log";
         if (two) {
             ASSERT_TRUE(splitIntoTwoMonitors(server, serverDir)) << "xrandr --setmonitor failed";

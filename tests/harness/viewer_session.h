@@ -53,8 +53,9 @@ public:
     // XorgTwoMonitors: the dummy driver's one 3840 x 1080 output, which
     // startSession splits into two RandR monitors of 1920 x 1080 side by side.
     // XorgDepth24: the same Xorg as Xorg, its desktop at depth 24.
-    // XvfbOpenbox: Xvfb with openbox managing its windows.
-    enum class Server { Xvfb, Xorg, XorgDepth24, XorgTwoMonitors, XvfbOpenbox };
+    // XvfbOpenbox: Xvfb with openbox managing its windows. XorgTwoScreens:
+    // two X screens of the Xorg dummy, :N.0 and :N.1, screen 1 to the right.
+    enum class Server { Xvfb, Xorg, XorgDepth24, XorgTwoMonitors, XvfbOpenbox, XorgTwoScreens };
 
 protected:
     // Starts the suite's server; where that kind cannot run here, skipReason
@@ -122,5 +123,6 @@ using XorgSession = SessionOn<ViewerSession::Server::Xorg>;
 using XorgDepth24Session = SessionOn<ViewerSession::Server::XorgDepth24>;
 using OpenboxSession = SessionOn<ViewerSession::Server::XvfbOpenbox>;
 using TwoMonitorSession = SessionOn<ViewerSession::Server::XorgTwoMonitors>;
+using TwoScreenSession = SessionOn<ViewerSession::Server::XorgTwoScreens>;
 
 #endif

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,8 @@ int ignoreXError(Display *, XErrorEvent *)
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const long asked = argc > 1 ? strtol(argv[1], nullptr, 10) : 9;
+    const int rounds = int(std::clamp(asked, 1L, 1000L));
     XSetErrorHandler(ignoreXError);
     const std::string config = makeTempDir();
     FILE *i3 = fopen((config + "/i3.config").c_str(), "w");

@@ -95,17 +95,17 @@ ScreenArea areaBesideUnexplained(const ScreenArea &area, const ScreenArea &publi
                                  const ScreenArea &explained)
 {
     // In 64 bits: each edge is a sum of values a client may set.
-    const auto end = [](int start, int extent) { return int64_t(start) + extent; };
+    const auto farEdge = [](int start, int extent) { return int64_t(start) + extent; };
     int64_t left = area.x, top = area.y;
-    int64_t right = end(area.x, area.width), bottom = end(area.y, area.height);
+    int64_t right = farEdge(area.x, area.width), bottom = farEdge(area.y, area.height);
     if (published.x > explained.x)
         left = std::max<int64_t>(left, published.x);
     if (published.y > explained.y)
         top = std::max<int64_t>(top, published.y);
-    if (end(published.x, published.width) < end(explained.x, explained.width))
-        right = std::min(right, end(published.x, published.width));
-    if (end(published.y, published.height) < end(explained.y, explained.height))
-        bottom = std::min(bottom, end(published.y, published.height));
+    if (farEdge(published.x, published.width) < farEdge(explained.x, explained.width))
+        right = std::min(right, farEdge(published.x, published.width));
+    if (farEdge(published.y, published.height) < farEdge(explained.y, explained.height))
+        bottom = std::min(bottom, farEdge(published.y, published.height));
     if (right <= left || bottom <= top)
         return {area.x, area.y, 0, 0};
     return {int(left), int(top), int(right - left), int(bottom - top)};

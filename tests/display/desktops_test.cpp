@@ -437,7 +437,9 @@ INSTANTIATE_TEST_SUITE_P(
 // included, inside the room on the screen.
 struct BoxCase {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Manager manager;
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     int dpi;
     bool notice;
 };

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -512,5 +513,82 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"fluxbox_notice_192dpi", Manager::Fluxbox, 192, true},
                       BoxCase{"fluxbox_notice_288dpi", Manager::Fluxbox, 288, true}),
     CaseName());
+
+// weston's kiosk shell, through XWayland, gives every window the whole
+// output, whatever size it asked for: the question is laid out for the size
+// it got, its buttons in the middle rather than in its top-left corner, and
+// the picture window, tiled at its map, shows the picture exactly.
+class UnderKiosk : public ViewerSession {
+protected:
+    void SetUp() override
+    {
+        if (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0)
+            GTEST_SKIP() << "weston or Xwayland is not installed; the kiosk case skipped";
+        serverDir = makeTempDir();
+        ASSERT_FALSE(serverDir.empty());
+        ASSERT_TRUE(startXvfb(&server, serverDir, "1280x1024x24")) << "Xvfb did not start";
+        const std::string runtime = serverDir + "/runtime";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::string why;
+        display = startXWayland(server, serverDir, "kiosk-shell.so", &weston, &xwayland, &why);
+        ASSERT_NE(display, nullptr) << why;
+        XSetErrorHandler(ignoreXError);
+        ViewerSession::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ViewerSession::TearDown();
+        if (display)
+            XCloseDisplay(display);
+        display = nullptr;
+        if (viewerAlive(&weston)) {
+            killViewer(&weston, SIGTERM);
+            if (!waitViewer(&weston, 5000)) {
+                killViewer(&weston, SIGKILL);
+                waitViewer(&weston, 5000);
+            }
+        }
+        unsetenv("XDG_RUNTIME_DIR");
+        stopServer(&server);
+        removeTree(serverDir);
+    }
+
+    ViewerRun weston;
+    XServer xwayland;  // its name only: weston started it and stops it
+};
+
+TEST_F(UnderKiosk, QuestionLaidOutForItsSizeAndPictureExact)
+{
+    const TestPicture picture = patternPicture(300, 200, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    ASSERT_TRUE(startViewer(&run, xwayland, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    // The No button's centre in the middle third of the box both ways: the
+    // content centred in the output the box was given.
+    int x = 0, y = 0, width = 0, height = 0, noX = 0, noY = 0;
+    EXPECT_TRUE(waitUntil(5000,
+                          [&] {
+                              return windowGeometry(display, box, &x, &y, &width, &height) &&
+                                     findButton(display, box, 1, &noX, &noY) && noX > width / 3 &&
+                                     noX < width * 2 / 3 && noY > height / 3 &&
+                                     noY < height * 2 / 3;
+                          }))
+        << "the No button is at (" << noX << ", " << noY << ") of a " << width << " x " << height
+        << " box";
+    // weston may not yet have given the box the focus the key needs: a key
+    // that came too soon is typed again, as a person would.
+    Window window = 0;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        if (waitForWindow(display, questionTitle, 0) == box)
+            answerQuestion(display, box, Answer::KeyN);
+        window = waitForWindow(display, viewerTitle, 5000);
+    }
+    ASSERT_NE(window, 0u) << "no window after No";
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
 
 }  // namespace

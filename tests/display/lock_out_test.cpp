@@ -528,35 +528,7 @@ protected:
         runtimeDir = serverDir + "/runtime";
         mkdir(runtimeDir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        const std::string log = serverDir + "/weston.log";
-        const std::string socket = "wayland-ravelinth-" + std::to_string(getpid());
-        ASSERT_TRUE(
-            startProgram(&weston, server, serverDir,
-                         {"weston", "--backend=x11-backend.so", "--xwayland", "--socket=" + socket,
-                          "--width=1024", "--height=768", "--log=" + log},
-                         serverDir));
-        // weston names the XWayland display it listens on in its log.
-        const char *const mark = "xserver listening on display ";
-        for (int waited = 0; waited < scaledMs(15000) && xwayland.name.empty(); waited += 50) {
-            const std::string text = readWholeFile(log);
-            const size_t at = text.find(mark);
-            const size_t end = at == std::string::npos ? at : text.find('\n', at);
-            if (end != std::string::npos)
-                xwayland.name = text.substr(at + strlen(mark), end - at - strlen(mark));
-            else
-                pause(50);
-        }
-        if (xwayland.name.empty())
-            skipReason = "weston started no XWayland; see " + log;
-        ASSERT_FALSE(xwayland.name.empty()) << skipReason;
-        // XWayland starts with its first client.
-        for (int waited = 0; waited < scaledMs(15000) && !onXWayland; waited += 100) {
-            onXWayland = XOpenDisplay(xwayland.name.c_str());
-            if (!onXWayland)
-                pause(100);
-        }
-        if (!onXWayland)
-            skipReason = "cannot open XWayland's display " + xwayland.name;
+        onXWayland = startXWayland(server, serverDir, "", &weston, &xwayland, &skipReason);
         ASSERT_NE(onXWayland, nullptr) << skipReason;
     }
     static void TearDownTestSuite()

@@ -180,6 +180,46 @@ bool startXorg(XServer *server, const std::string &workDir, const std::string &c
     return startServer(server, argv, workDir);
 }
 
+Display *startXWayland(const XServer &server, const std::string &dir, const std::string &shell,
+                       ViewerRun *weston, XServer *xwayland, std::string *why)
+{
+    const std::string log = dir + "/weston.log";
+    const std::string socket = "wayland-ravelinth-" + std::to_string(getpid());
+    std::vector<std::string> argv = {"weston",       "--backend=x11-backend.so",
+                                     "--xwayland",   "--socket=" + socket,
+                                     "--width=1024", "--height=768",
+                                     "--log=" + log};
+    if (!shell.empty())
+        argv.push_back("--shell=" + shell);
+    if (!startProgram(weston, server, dir, argv, dir)) {
+        *why = "weston did not start";
+        return nullptr;
+    }
+    // weston names the XWayland display it listens on in its log.
+    const char *const mark = "xserver listening on display ";
+    waitUntil(15000, [&] {
+        const std::string text = readWholeFile(log);
+        const size_t at = text.find(mark);
+        const size_t end = at == std::string::npos ? at : text.find('\n', at);
+        if (end != std::string::npos)
+            xwayland->name = text.substr(at + strlen(mark), end - at - strlen(mark));
+        return !xwayland->name.empty();
+    });
+    if (xwayland->name.empty()) {
+        *why = "weston started no XWayland; see " + log;
+        return nullptr;
+    }
+    // XWayland starts with its first client.
+    Display *display = nullptr;
+    waitUntil(15000, [&] {
+        display = XOpenDisplay(xwayland->name.c_str());
+        return display != nullptr;
+    });
+    if (!display)
+        *why = "cannot open XWayland's display " + xwayland->name;
+    return display;
+}
+
 void stopServer(XServer *server)
 {
     if (server->pid <= 0)

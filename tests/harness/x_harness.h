@@ -24,6 +24,14 @@ bool startXvfb(XServer *server, const std::string &workDir, const char *screen =
 // at its default depth, or at depth when one is given.
 bool startXorg(XServer *server, const std::string &workDir, const std::string &config,
                int depth = 0);
+// weston, nested in server (an Xvfb of ours) with the shell given ("" for
+// its desktop shell; "kiosk-shell.so" gives every window the whole output),
+// running XWayland, started in dir with XDG_RUNTIME_DIR already set: a
+// connection to XWayland once it answers, its name in xwayland->name (weston
+// starts and stops it); null, with why, where it does not come.
+Display *startXWayland(const XServer &server, const std::string &dir, const std::string &shell,
+                       struct ViewerRun *weston, XServer *xwayland, std::string *why);
+
 // Stops exactly the server we started, by its PID.
 void stopServer(XServer *server);
 

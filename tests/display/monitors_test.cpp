@@ -164,43 +164,61 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
 }
 
 // openbox publishes one work area for the whole screen, its bounding box
-// less the dock's strut: (0, 0, 3840, 680) for a 40-pixel dock at the bottom
-// of the 720-row monitor. Neither the question nor the window on the large
-// monitor, which has no panel, may lose the 400 rows that strut reaches in.
-TEST_F(UnevenMonitors, DockOnTheSmallMonitorLeavesTheLargeOneWhole)
+// less the struts: (0, 0, 3840, 680) for a 40-pixel dock at the bottom of the
+// 720-row monitor. A panel along the right edge of the small monitor keeps,
+// in the struts' terms, everything right of its inner edge over its rows,
+// the large monitor's top 720 rows included. Neither the question nor the
+// window on the large monitor, which has no panel, may lose any of it.
+struct DockCase {
+    const char *name;
+    Side side;
+    int depth;
+    // openbox leaves the box where it is asked to be; with a panel along an
+    // inner edge it moves it by its own reading of that strut, and only the
+    // box's size, which a work area cut to nothing would shrink, is ours.
+    bool placedAsAsked;
+};
+
+class DockOnTheSmallMonitor : public UnevenMonitors,
+                              public ::testing::WithParamInterface<DockCase> {};
+
+TEST_P(DockOnTheSmallMonitor, LeavesTheLargeOneWhole)
 {
     if (!openboxInstalled())
         GTEST_SKIP() << "openbox is not installed: the dock case skipped";
     ASSERT_TRUE(runOpenbox()) << "openbox did not start";
     ASSERT_TRUE(waitForManagerLoop(display)) << "openbox does not answer";
-    const int dock = 40;
+    const DockCase &c = GetParam();
+    const bool bottom = c.side == Side::Bottom;
     const Window panel =
-        showPanel(display, {0, 0, 1280, 720}, Side::Bottom, dock, 0, 1280, 0x3366cc);
+        showPanel(display, {0, 0, 1280, 720}, c.side, c.depth, 0, bottom ? 1280 : 720, 0x3366cc);
     ASSERT_TRUE(waitUntil(5000, [&] {
         const std::vector<long> area =
             cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
-        return area.size() >= 4 && area[3] == 720 - dock;
-    })) << "openbox did not take the dock";
+        return area.size() >= 4 && (bottom ? area[3] == 720 - c.depth : area[2] < 3840);
+    })) << "openbox did not take the panel";
     const TestPicture picture = patternPicture(1800, 1000, 24);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
     movePointer(display, DefaultRootWindow(display), 2500, 500);
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
-    // The framed box centred on the whole large monitor, 1280 to 3200.
+    // The framed box centred on the whole large monitor, 1280 to 3200, at
+    // its full size: shrunk to a room of a few hundred pixels it would be
+    // narrower than 300 (its text alone is wider at 96 dpi).
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<long> frame;
-    EXPECT_TRUE(waitUntil(5000,
-                          [&] {
-                              frame = cardinals(display, box, "_NET_FRAME_EXTENTS");
-                              if (frame.size() != 4 ||
-                                  !windowGeometry(display, box, &x, &y, &width, &height))
-                                  return false;
-                              const long outerWidth = frame[0] + width + frame[1];
-                              const long outerHeight = frame[2] + height + frame[3];
-                              return x - frame[0] == 1280 + (1920 - outerWidth) / 2 &&
-                                     y - frame[2] == (1080 - outerHeight) / 2;
-                          }))
+    const auto boxInPlace = [&] {
+        frame = cardinals(display, box, "_NET_FRAME_EXTENTS");
+        if (frame.size() != 4 || !windowGeometry(display, box, &x, &y, &width, &height))
+            return false;
+        const long outerWidth = frame[0] + width + frame[1];
+        const long outerHeight = frame[2] + height + frame[3];
+        const bool centred = x - frame[0] == 1280 + (1920 - outerWidth) / 2 &&
+                             y - frame[2] == (1080 - outerHeight) / 2;
+        return width >= 300 && x - frame[0] >= 1280 && (centred || !c.placedAsAsked);
+    };
+    EXPECT_TRUE(waitUntil(5000, boxInPlace))
         << "the box is at (" << x << ", " << y << "), " << width << " x " << height;
     answerQuestion(display, box, Answer::KeyN);
     const Window window = waitForWindow(display, viewerTitle, 15000);
@@ -221,5 +239,11 @@ TEST_F(UnevenMonitors, DockOnTheSmallMonitorLeavesTheLargeOneWhole)
     XDestroyWindow(display, panel);
     XSync(display, False);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, DockOnTheSmallMonitor,
+                         ::testing::Values(DockCase{"dock_at_the_bottom", Side::Bottom, 40, true},
+                                           DockCase{"panel_at_the_inner_edge", Side::Right, 48,
+                                                    false}),
+                         CaseName());
 
 }  // namespace

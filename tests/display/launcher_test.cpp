@@ -12,6 +12,8 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -522,6 +524,25 @@ bool containsFrame(const Frame &whole, const Frame &part)
     return false;
 }
 
+// Whether root here may become nobody, as setpriv does below: in a user namespace that maps only
+// root (unshare -r, as a build without sudo runs) there is no other user, nor setgroups.
+bool rootCanBecomeNobody()
+{
+    const struct passwd *user = getpwnam("nobody");
+    const struct group *group = getgrnam("nogroup");
+    if (!user || !group)
+        return false;
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = group->gr_gid;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {
 protected:
     // Makes args[0] as the case asks and starts the launcher on the arguments, with a
@@ -549,6 +570,9 @@ protected:
             ASSERT_TRUE(writeFile(path, c.bytes));
             ASSERT_EQ(chmod(path.c_str(), 0), 0);
             if (geteuid() == 0) {
+                if (!rootCanBecomeNobody())
+                    GTEST_SKIP() << "root may not become nobody here (a user namespace that "
+                                    "maps only root), and reads a mode-0000 file";
                 ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
                 const std::string copy = dir + "/ravelinth-open";
                 ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));

@@ -7,6 +7,8 @@ set(CPACK_PACKAGE_FILE_NAME ravelinth-${PROJECT_VERSION}-win64)
 # The zip made again, the same bytes from any build of one commit (cmake/windows-zip.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/windows-zip.cmake)
 set(CPACK_RAVELINTH_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# Every cpack run dated alike, SOURCE_DATE_EPOCH set or not (the exes' time stamps too).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/windows-package-date.cmake)
 # The NSIS commands below are written as NSIS reads them, backslashes and all.
 set(CPACK_VERBATIM_VARIABLES ON)
 # Installed 64-bit programs: a 64-bit, Unicode installer, which sees the registry's and Program

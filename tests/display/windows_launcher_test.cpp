@@ -26,6 +26,7 @@
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+const char *const oneAtATimeCaption = "Ravelinth: one picture at a time";
 // A name outside every ANSI code page: Japanese and accented Latin letters.
 const char *const worldName = "\xe5\x86\x99\xe7\x9c\x9f \xc3\xa9t\xc3\xa9.bmp";
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
@@ -179,6 +180,19 @@ protected:
         }
         EXPECT_TRUE(gone) << "the viewer outlived the launcher";
         EXPECT_EQ(launcherFolders(), std::vector<std::string>{}) << "a folder was left behind";
+    }
+
+    // The question answered No, the window showing picture, then ESC: the launcher ends with
+    // status 1, the viewer with it.
+    void answerNoAndQuit(const TestPicture &picture)
+    {
+        pressUntilGone(questionTitle, XK_n);
+        const Window window = waitForWindow(display, viewerTitle, 30000);
+        ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+        EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+        expectFrameSoon(display, window, picture);
+        pressKey(display, window, XK_Escape);
+        expectEnd(1);
     }
 
     // The launcher ended with status, the viewer with it, no folder left.
@@ -367,13 +381,9 @@ TEST_P(StartedAs, ShowsThePictureWithTheConsoleItHas)
     const TestPicture picture = patternPicture(83, 45, 24);
     ASSERT_TRUE(writePicture(dir + "/" + worldName, picture));
     startLauncher({worldName}, c.how);
-    pressUntilGone(questionTitle, XK_n);
-    const Window window = waitForWindow(display, viewerTitle, 30000);
-    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
-    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
-    expectFrameSoon(display, window, picture);
-    pressKey(display, window, XK_Escape);
-    expectEnd(1);
+    answerNoAndQuit(picture);
+    if (HasFatalFailure())
+        return;
     const std::string out =
         c.how == Start::OnTerminal ? terminalText(viewerStdout(run)) : viewerStdout(run);
     if (c.how == Start::AsExplorer) {
@@ -446,6 +456,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "ravelinth-open.exe, or choose Ravelinth in a BMP file's \"Open with\" menu."},
         WindowsTold{"usage_from_cmd", Start::FromCmd, nullptr,
                     "usage: ravelinth-open [--] FILE [GLUT options...]\r\n"}),
+    CaseName());
+
+struct WindowsSeveral {
+    const char *name;
+    Start how;
+    std::vector<std::string> others;  // the files given after first.bmp
+    std::string said;                 // in the box, or on standard error
+};
+
+void PrintTo(const WindowsSeveral &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ShowsFirstOfSeveral : public WindowsLauncher,
+                            public ::testing::WithParamInterface<WindowsSeveral> {};
+
+// Several files dropped on the launcher at once: the first is shown, and the user is told that
+// one picture is shown at a time, in a box before the picture where no console is seen, else on
+// the console.
+TEST_P(ShowsFirstOfSeveral, AndTellsOfTheOthers)
+{
+    const WindowsSeveral &c = GetParam();
+    const TestPicture first = patternPicture(97, 53, 24);
+    ASSERT_TRUE(writePicture(dir + "/first.bmp", first));
+    std::vector<std::string> args = {"first.bmp"};
+    for (const std::string &other : c.others) {
+        ASSERT_TRUE(writePicture(dir + "/" + other, patternPicture(31, 17, 8)));
+        args.push_back(other);
+    }
+    startLauncher(args, c.how);
+    if (c.how == Start::AsExplorer) {
+        EXPECT_EQ(messageBoxText(oneAtATimeCaption), c.said);
+        pressUntilGone(oneAtATimeCaption, XK_Return);
+    }
+    answerNoAndQuit(first);
+    if (HasFatalFailure())
+        return;
+    if (c.how == Start::FromCmd) {
+        EXPECT_NE(viewerStderr(run).find(c.said + "\r\n"), std::string::npos) << viewerStderr(run);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherNames, ShowsFirstOfSeveral,
+    ::testing::Values(
+        WindowsSeveral{"two_as_explorer",
+                       Start::AsExplorer,
+                       {"second.bmp"},
+                       "ravelinth-open: shows one picture at a time: first.bmp, not second.bmp"},
+        WindowsSeveral{"three_from_cmd",
+                       Start::FromCmd,
+                       {worldName, "second.bmp"},
+                       "ravelinth-open: shows one picture at a time: first.bmp, not " +
+                           std::string(worldName) + " and 1 more"}),
     CaseName());
 
 }  // namespace

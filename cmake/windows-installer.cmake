@@ -25,6 +25,7 @@ set(CPACK_NSIS_MUI_ICON ${windowsIcon})
 set(CPACK_NSIS_MUI_UNIICON ${windowsIcon})
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+set(CPACK_RAVELINTH_COPYRIGHT ${RAVELINTH_COPYRIGHT})
 set(CPACK_NSIS_CONTACT "ravelinth@lanvel-quessart.example")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/windows-texts/LICENSE.txt)
 # "Open with" for .bmp: a ProgID that .bmp lists among its OpenWithProgids, and the launcher's

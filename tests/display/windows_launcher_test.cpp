@@ -7,7 +7,9 @@
 #include "bmp_writer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -512,5 +514,66 @@ INSTANTIATE_TEST_SUITE_P(
                        "ravelinth-open: shows one picture at a time: first.bmp, not " +
                            std::string(worldName) + " and 1 more"}),
     CaseName());
+
+// The text a terminal has shown so far, once it holds needle, waited for up to timeoutMs;
+// empty where it never came.
+std::string terminalShows(const ViewerRun &run, const std::string &needle, int timeoutMs)
+{
+    for (int waited = 0;; waited += 100) {
+        std::string text = terminalText(viewerStdout(run));
+        if (text.find(needle) != std::string::npos)
+            return text;
+        if (waited >= scaledMs(timeoutMs))
+            return "";
+        pause(100);
+    }
+}
+
+// Typed at an interactive cmd without its extension, as a user types it, the launcher's name
+// runs its console twin, ravelinth-open.com, which cmd waits for: the next command runs only
+// once the viewer has ended, and %ERRORLEVEL% is the viewer's status (1 after ESC). The GUI
+// ravelinth-open.exe would give the prompt back at once, with status 0.
+TEST_F(WindowsLauncher, InteractiveCmdWaitsForTheViewer)
+{
+    const TestPicture picture = patternPicture(83, 45, 24);
+    ASSERT_TRUE(writePicture(dir + "/" + worldName, picture));
+    // cmd on a terminal (script's pty), its keyboard a FIFO the test writes lines into.
+    const std::string keys = dir + "/keys";
+    ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+    const int typed = open(keys.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(typed, 0);
+    const std::string cmd = shellWord(RAVELINTH_UNDER_WINE) + " cmd";
+    ASSERT_TRUE(startProgram(&run, server, dir,
+                             {"sh", "-c", "exec script -qefc \"$1\" /dev/null <\"$0\"", keys, cmd},
+                             dir));
+    // Typed once the prompt is there: Wine's console drops what comes before it.
+    ASSERT_NE(terminalShows(run, ">", 60000), "") << "no prompt: " << viewerStdout(run);
+    std::string launcher = windowsPath(RAVELINTH_LAUNCHER);
+    launcher.resize(launcher.size() - strlen(".exe"));
+    const std::string lines = launcher + " \"" + windowsPath(dir + "/" + worldName) + "\"\r" +
+                              "echo status %ERRORLEVEL% after the viewer\r";
+    ASSERT_EQ(write(typed, lines.data(), lines.size()), ssize_t(lines.size()));
+
+    pressUntilGone(questionTitle, XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle
+                          << "; the terminal: " << terminalText(viewerStdout(run));
+    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    // The picture shown, seconds after the line was typed: the next command still waits.
+    EXPECT_EQ(terminalText(viewerStdout(run)).find("status "), std::string::npos)
+        << "cmd ran the next command while the viewer runs: " << terminalText(viewerStdout(run));
+    pressKey(display, window, XK_Escape);
+    const std::string shown = terminalShows(run, "status 1 after the viewer", 20000);
+    EXPECT_NE(shown, "") << "no status 1 after the viewer's end: "
+                         << terminalText(viewerStdout(run));
+    // The viewer's own lines came before it, on that console.
+    EXPECT_LT(shown.find("Touches :"), shown.find("status 1 after the viewer"));
+    const std::string exitLine = "exit\r";
+    ASSERT_EQ(write(typed, exitLine.data(), exitLine.size()), ssize_t(exitLine.size()));
+    close(typed);
+    ASSERT_TRUE(waitViewer(&run, 20000)) << "cmd did not end";
+    expectViewerGone();
+}
 
 }  // namespace

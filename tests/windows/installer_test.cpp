@@ -298,8 +298,9 @@ TEST_F(Installer, PutsTheFilesInItsFolderAndNoneInTheStartMenu)
             EXPECT_NE(filesBefore.find(line + "\n"), std::string::npos)
                 << "made by the install: " << line;
         }
-    for (const char *name : {"ravelinth.exe", "ravelinth-open.exe", "Uninstall.exe", "README.txt",
-                             "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
+    for (const char *name :
+         {"ravelinth.exe", "ravelinth-open.exe", "ravelinth-open.com", "Uninstall.exe",
+          "README.txt", "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
         const std::string path = unixPath(prefix, installDir + "\\" + name);
         EXPECT_EQ(access(path.c_str(), R_OK), 0) << "not installed: " << name;
     }

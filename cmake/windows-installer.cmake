@@ -7,6 +7,8 @@ set(CPACK_PACKAGE_FILE_NAME ravelinth-${PROJECT_VERSION}-win64)
 # The zip made again, the same bytes from any build of one commit (cmake/windows-zip.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/windows-zip.cmake)
 set(CPACK_RAVELINTH_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# Every cpack run dated alike, SOURCE_DATE_EPOCH set or not (the exes' time stamps too).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/windows-package-date.cmake)
 # The NSIS commands below are written as NSIS reads them, backslashes and all.
 set(CPACK_VERBATIM_VARIABLES ON)
 # Installed 64-bit programs: a 64-bit, Unicode installer, which sees the registry's and Program
@@ -23,6 +25,7 @@ set(CPACK_NSIS_MUI_ICON ${windowsIcon})
 set(CPACK_NSIS_MUI_UNIICON ${windowsIcon})
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+set(CPACK_RAVELINTH_COPYRIGHT ${RAVELINTH_COPYRIGHT})
 set(CPACK_NSIS_CONTACT "ravelinth@lanvel-quessart.example")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/windows-texts/LICENSE.txt)
 # "Open with" for .bmp: a ProgID that .bmp lists among its OpenWithProgids, and the launcher's

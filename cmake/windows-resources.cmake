@@ -28,10 +28,14 @@ add_custom_command(
   VERBATIM)
 add_custom_target(windows_icon DEPENDS ${windowsIcon})
 
-# Gives target its resources; description is its line in Explorer's properties.
+# Gives target its resources; description is its line in Explorer's properties; the file's
+# name, where not target.exe, follows.
 function(ravelinth_windows_resources target description)
   set(RC_NAME ${target})
   set(RC_FILE_NAME ${target}.exe)
+  if(ARGC GREATER 2)
+    set(RC_FILE_NAME ${ARGV2})
+  endif()
   set(RC_DESCRIPTION ${description})
   set(RC_ICON ${windowsIcon})
   set(RC_MANIFEST ${PROJECT_SOURCE_DIR}/windows/program.manifest)

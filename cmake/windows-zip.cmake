@@ -1,7 +1,8 @@
 # Run by CPack after each package (CPACK_POST_BUILD_SCRIPTS): the zip made again so that two
 # builds of one commit, in any folders, give the same bytes. Its entries are sorted by name and
-# carry SOURCE_DATE_EPOCH's time (else the last commit's), with no extra fields (zip -X: no
-# Unix times, owners or groups); the modes are the ones the install gave.
+# carry SOURCE_DATE_EPOCH's time (else the last commit's: cmake/windows-package-date.cmake),
+# with no extra fields (zip -X: no Unix times, owners or groups); the modes are the ones the
+# install gave.
 if(NOT CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()
@@ -11,15 +12,8 @@ if(NOT ZIP_PROGRAM OR NOT TOUCH_PROGRAM)
   message(FATAL_ERROR "zip not found (Debian package zip); it makes the Windows zip")
 endif()
 
+# Set by cmake/windows-package-date.cmake where it was not.
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(NOT epoch MATCHES "^[0-9]+$")
-  execute_process(COMMAND git log -1 --format=%ct
-    WORKING_DIRECTORY ${CPACK_RAVELINTH_SOURCE_DIR} OUTPUT_VARIABLE epoch
-    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "No SOURCE_DATE_EPOCH and no git history for the zip's entry times")
-endif()
 
 set(top ${CPACK_TOPLEVEL_DIRECTORY})
 file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE ${top} ${top}/${CPACK_PACKAGE_FILE_NAME}/*)

@@ -57,6 +57,17 @@ unset SOURCE_DATE_EPOCH
 version=$(dpkg-parsechangelog -S Version)
 date=$(date -u -d "@$(dpkg-parsechangelog -S Timestamp)" +%Y-%m-%d)
 
+# Writes into $4 debian/changelog with an entry for version $1 on top: its urgency and the
+# rest of its first line $2, its one item $3.
+entry_on_top() {
+  {
+    printf 'ravelinth (%s) unstable; %s\n\n  * %s\n\n' "$1" "$2" "$3"
+    printf ' -- Ravelinth developers <ravelinth@lanvel-quessart.example>  %s\n\n' \
+      'Fri, 01 Jan 2027 12:00:00 +0000'
+    cat debian/changelog
+  } >"$4"
+}
+
 # The version in one place: in a scratch clone, project(VERSION) bumped alone stops the
 # configure with a word on debian/changelog; with its entry there, the manual page and the
 # metainfo carry the new version and the entry's date.
@@ -72,12 +83,7 @@ if cmake -S "$scratch" -B "$scratch/build" -DRAVELINTH_TESTS=OFF >"$tmp/bumped.l
 fi
 grep -q "debian/changelog's newest entry is $version, the project's version $next" \
   "$tmp/bumped.log" || { cat "$tmp/bumped.log" >&2; fail "the bumped version's failure names no file"; }
-{
-  printf 'ravelinth (%s) unstable; urgency=medium\n\n  * The next release.\n\n' "$next"
-  printf ' -- Ravelinth developers <ravelinth@lanvel-quessart.example>  %s\n\n' \
-    'Fri, 01 Jan 2027 12:00:00 +0000'
-  cat debian/changelog
-} >"$scratch/debian/changelog"
+entry_on_top "$next" "urgency=medium" "The next release." "$scratch/debian/changelog"
 cmake -S "$scratch" -B "$scratch/build" -DRAVELINTH_TESTS=OFF >"$tmp/bumped.log" 2>&1 ||
   { cat "$tmp/bumped.log" >&2; fail "the version bumped with its changelog entry does not configure"; }
 grep -q "<release version=\"$next\" date=\"2027-01-01\"/>" \
@@ -85,7 +91,16 @@ grep -q "<release version=\"$next\" date=\"2027-01-01\"/>" \
   fail "the bumped metainfo's release is not $next of 2027-01-01"
 grep -q "^\.TH RAVELINTH 1 \"2027-01-01\" \"ravelinth $next\"" "$scratch/build/man/ravelinth.1" ||
   fail "the bumped manual page is not of $next, 2027-01-01"
+# A binNMU's entry on top of the release (as sbuild --binNMU=1 writes it) builds that release.
+binnmu=$tmp/binnmu
+git clone --quiet . "$binnmu"
+entry_on_top "$version+b1" "urgency=low, binary-only=yes" \
+  "Binary-only non-maintainer upload for $(dpkg-architecture -q DEB_HOST_ARCH); no source changes." \
+  "$binnmu/debian/changelog"
+cmake -S "$binnmu" -B "$binnmu/build" -DRAVELINTH_TESTS=OFF >"$tmp/binnmu.log" 2>&1 ||
+  { cat "$tmp/binnmu.log" >&2; fail "a binNMU's changelog entry ($version+b1) stops the configure"; }
 echo "check-package: project(VERSION) bumped alone fails on debian/changelog; with its entry, followed"
+echo "check-package: a binNMU's entry ($version+b1) configures"
 
 # Two builds, in clean clones in different folders, the second under another umask and without
 # the build's tests (nocheck): the same bytes, source and binary packages alike.

@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# The Windows zip is reproducible: the last commit cloned twice, into two folders of different
-# paths, and its zip built in each (scripts/package-windows.sh) gives the same bytes.
+# The Windows zip is reproducible whichever documented way makes it: the last commit cloned
+# twice, into two folders of different paths, its zip built in the first by
+# scripts/package-windows.sh and in the second as the README's commands make it (the windows
+# preset's build, then cpack -G ZIP in build-windows, with no SOURCE_DATE_EPOCH): the same bytes.
 # RAVELINTH_JOBS sets each build's jobs (default: every CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=$(git rev-parse HEAD)
+jobs=${RAVELINTH_JOBS:-$(nproc)}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 zips=()
 for place in first "second place/deeper"; do
   clone="$tmp/$place/ravelinth"
+  log="$tmp/${place%%/*}.log"
   mkdir -p "$(dirname "$clone")"
   git clone -q --no-local . "$clone"
   git -C "$clone" checkout -q "$commit"
-  "$clone/scripts/package-windows.sh" >"$tmp/${place%%/*}.log" 2>&1 ||
-    { cat "$tmp/${place%%/*}.log" >&2; echo "check-windows-zip: the build in $clone failed" >&2; exit 1; }
-  zip=("$clone"/build-windows-release/ravelinth-*-win64.zip)
-  [ -f "${zip[0]}" ] || { echo "check-windows-zip: no zip in $clone" >&2; exit 1; }
+  if [ "$place" = first ]; then
+    build=$clone/build-windows-release
+    "$clone/scripts/package-windows.sh" >"$log" 2>&1 || status=$?
+  else
+    build=$clone/build-windows
+    (cd "$clone" && unset SOURCE_DATE_EPOCH && cmake --preset windows &&
+      cmake --build --preset windows -j "$jobs" && cd build-windows && cpack -G ZIP) >"$log" 2>&1 ||
+      status=$?
+  fi
+  if [ "${status:-0}" -ne 0 ]; then
+    cat "$log" >&2
+    echo "check-windows-zip: the build in $clone failed" >&2
+    exit 1
+  fi
+  zip=("$build"/ravelinth-*-win64.zip)
+  [ -f "${zip[0]}" ] || { echo "check-windows-zip: no zip in $build" >&2; exit 1; }
   zips+=("${zip[0]}")
 done
 cmp "${zips[0]}" "${zips[1]}" ||
-  { echo "check-windows-zip: the zips of $commit built in two folders differ" >&2; exit 1; }
-echo "check-windows-zip: two builds of $commit in two folders, byte for byte the same:" \
-  "$(sha256sum <"${zips[0]}" | cut -d' ' -f1)"
+  { echo "check-windows-zip: the zips of $commit built in two folders, two ways, differ" >&2; exit 1; }
+echo "check-windows-zip: two builds of $commit in two folders, by scripts/package-windows.sh and" \
+  "by the README's cpack -G ZIP, byte for byte the same: $(sha256sum <"${zips[0]}" | cut -d' ' -f1)"

@@ -7,7 +7,7 @@ set -euo pipefail
 # program; Xft (with fontconfig finding a font such as DejaVu, and the fallback for characters
 # it lacks) draws the question's text, RandR and Xinerama tell the monitors apart; X-Resource
 # tells the full-screen guardian when the server is done with the ended viewer.
-build_packages=(cmake g++ make pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+build_packages=(cmake g++ make pkg-config libglut-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev libfontconfig-dev fonts-dejavu-core
   libxrandr-dev libxinerama-dev libxres-dev)
 # dpkg-buildpackage (dpkg-dev) and debhelper build the Debian package from a git clone; the

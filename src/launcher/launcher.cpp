@@ -11,6 +11,7 @@
 
 const char *const launcherName = "ravelinth-open";
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+const char *const oneAtATimeCaption = "Ravelinth: one picture at a time";
 
 #ifndef RAVELINTH_VERSION
 #error "RAVELINTH_VERSION must give the project's version"
@@ -137,6 +138,40 @@ const char *displayOption(int optionCount, char **options)
     return nullptr;
 }
 
+// GLUT's options that take a value, which is no file of the user's.
+bool takesValue(const char *option)
+{
+    return strcmp(option, "-display") == 0 || strcmp(option, "-geometry") == 0;
+}
+
+// The files given after FILE (several dropped at once): the first of them and their number.
+struct OtherFiles {
+    const char *first;
+    int count;
+};
+
+// Keeps in options, in order, only what goes to GLUT: its options and their values. The other
+// arguments are files the viewer would not show (it shows one picture), which GLUT would keep
+// in the command line unread; returns them, and sets *optionCount to what is kept.
+OtherFiles keepGlutOptions(int *optionCount, char **options)
+{
+    OtherFiles others = {nullptr, 0};
+    int kept = 0;
+    for (int i = 0; i < *optionCount; ++i) {
+        if (options[i][0] == '-') {
+            options[kept++] = options[i];
+            if (takesValue(options[i]) && i + 1 < *optionCount)
+                options[kept++] = options[++i];
+        } else {
+            if (!others.first)
+                others.first = options[i];
+            ++others.count;
+        }
+    }
+    *optionCount = kept;
+    return others;
+}
+
 // What the command line asks for: options come before FILE, everything
 // after FILE is the viewer's.
 enum Request { requestOpen, requestHelp, requestVersion, requestUsageError };
@@ -199,23 +234,34 @@ int launch(int argc, char **argv)
         break;
     }
     const char *name = argv[arguments.file];
-    const int optionCount = argc - arguments.file - 1;
+    int optionCount = argc - arguments.file - 1;
     char **options = argv + arguments.file + 1;
+    const OtherFiles others = keepGlutOptions(&optionCount, options);
+    const char *display = displayOption(optionCount, options);
     char line[lineSize];
     FILE *file = nullptr;
     const int openError = openForCheck(name, &file);
     if (openError != 0) {
         snprintf(line, sizeof line, "%s: %s: %s", launcherName, name, strerror(openError));
-        tellRefusal(line, displayOption(optionCount, options));
+        tellLine(noticeCaption, line, display);
         return 2;
     }
     if (file) {
         const bool refused = explainRefusal(file, name, line);
         fclose(file);
         if (refused) {
-            tellRefusal(line, displayOption(optionCount, options));
+            tellLine(noticeCaption, line, display);
             return 2;
         }
+    }
+    if (others.count == 1) {
+        snprintf(line, sizeof line, "%s: shows one picture at a time: %s, not %s", launcherName,
+                 name, others.first);
+        tellLine(oneAtATimeCaption, line, display);
+    } else if (others.count > 1) {
+        snprintf(line, sizeof line, "%s: shows one picture at a time: %s, not %s and %d more",
+                 launcherName, name, others.first, others.count - 1);
+        tellLine(oneAtATimeCaption, line, display);
     }
     return runViewer(name, optionCount, options);
 }

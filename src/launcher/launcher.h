@@ -7,9 +7,11 @@
 
 #include <cstdio>
 
-// The launcher's name in its messages, and the caption of its notice.
+// The launcher's name in its messages, and the captions of its notices: a refused file, and
+// the files given after the one shown.
 extern const char *const launcherName;
 extern const char *const noticeCaption;
+extern const char *const oneAtATimeCaption;
 
 // The launcher's whole run from its arguments; returns its exit status.
 int launch(int argc, char **argv);
@@ -19,10 +21,10 @@ int launch(int argc, char **argv);
 // or a device, whose bytes are the viewer's).
 int openForCheck(const char *name, FILE **file);
 
-// The line on standard error, and the same text in a message box where no
-// one would see that line, on displayName where the platform has displays
-// (null: the default one).
-void tellRefusal(const char *line, const char *displayName);
+// The line on standard error, and the same text in a message box under
+// caption where no one would see that line, on displayName where the
+// platform has displays (null: the default one).
+void tellLine(const char *caption, const char *line, const char *displayName);
 
 // Starts the viewer in a private folder where image.bmp stands for name,
 // with the GLUT options, waits for it and removes the folder; returns the

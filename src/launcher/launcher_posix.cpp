@@ -144,12 +144,12 @@ int openForCheck(const char *name, FILE **file)
 // With a terminal on either end the user is at it (and sees the line, or
 // chose where it goes); with neither, as from a file manager, the line goes
 // to a log at best, and the box says it instead.
-void tellRefusal(const char *line, const char *displayName)
+void tellLine(const char *caption, const char *line, const char *displayName)
 {
     fprintf(stderr, "%s\n", line);
     fflush(stderr);
     if (!isatty(STDIN_FILENO) && !isatty(STDERR_FILENO))
-        tellUser(displayName, noticeCaption, line);
+        tellUser(displayName, caption, line);
 }
 
 int runViewer(const char *name, int optionCount, char **options)

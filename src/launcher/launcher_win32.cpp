@@ -230,11 +230,11 @@ int openForCheck(const char *name, FILE **file)
 
 // The box where no console is seen, whatever standard error is: a file it
 // goes to is a log at best.
-void tellRefusal(const char *line, const char *)
+void tellLine(const char *caption, const char *line, const char *)
 {
     writeLine(line);
     if (!streams.consoleSeen)
-        tellUser(nullptr, noticeCaption, line);
+        tellUser(nullptr, caption, line);
 }
 
 int runViewer(const char *name, int optionCount, char **options)

@@ -12,6 +12,8 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,7 +103,19 @@ protected:
     {
         if (viewerPid > 0 && kill(viewerPid, 0) == 0)
             kill(viewerPid, SIGKILL);
+        if (terminalFd >= 0)
+            close(terminalFd);
         XvfbSession::TearDown();
+    }
+
+    // A terminal of the test's own (a pty), whose name it sets in *name.
+    void openTerminal(std::string *name)
+    {
+        terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminalFd, 0);
+        ASSERT_EQ(grantpt(terminalFd), 0);
+        ASSERT_EQ(unlockpt(terminalFd), 0);
+        *name = ptsname(terminalFd);
     }
 
     // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
@@ -121,6 +135,8 @@ protected:
         const std::vector<std::string> launcher = launcherCommand(RAVELINTH_LAUNCHER);
         argv.insert(argv.end(), launcher.begin(), launcher.end());
         argv.insert(argv.end(), args.begin(), args.end());
+        if (!terminalInput.empty())
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", terminalInput});
         ASSERT_TRUE(startProgram(&run, server, dir + "/" + cwd, argv, out, displayVariable));
     }
 
@@ -145,8 +161,9 @@ protected:
         EXPECT_GT(viewerPid, 0);
     }
 
-    // The launcher's end: the status it gives, the viewer gone with it, the folder removed.
-    void expectEnd(int status)
+    // The launcher's end: the status it gives, the viewer gone with it, the folder removed, and
+    // standard error as given.
+    void expectEnd(int status, const std::string &errors = "")
     {
         ASSERT_TRUE(waitViewer(&run, 15000)) << "the launcher did not end";
         ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
@@ -157,7 +174,7 @@ protected:
             EXPECT_EQ(errno, ESRCH);
         }
         EXPECT_EQ(entries(tmp), std::vector<std::string>{}) << "a folder was left behind";
-        EXPECT_EQ(viewerStderr(run), "");
+        EXPECT_EQ(viewerStderr(run), errors);
     }
 
     // Starts the launcher on argument, checks its folder, answers No and waits for the window.
@@ -182,6 +199,9 @@ protected:
     std::string tmp;
     std::string out;
     pid_t viewerPid = -1;
+    // When set, the terminal the launcher gets on its standard input.
+    std::string terminalInput;
+    int terminalFd = -1;
 };
 
 struct NameCase {
@@ -522,6 +542,25 @@ bool containsFrame(const Frame &whole, const Frame &part)
     return false;
 }
 
+// Whether root here may become nobody, as setpriv does below: in a user namespace that maps only
+// root (unshare -r, as a build without sudo runs) there is no other user, nor setgroups.
+bool rootCanBecomeNobody()
+{
+    const struct passwd *user = getpwnam("nobody");
+    const struct group *group = getgrnam("nogroup");
+    if (!user || !group)
+        return false;
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = group->gr_gid;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {
 protected:
     // Makes args[0] as the case asks and starts the launcher on the arguments, with a
@@ -549,6 +588,9 @@ protected:
             ASSERT_TRUE(writeFile(path, c.bytes));
             ASSERT_EQ(chmod(path.c_str(), 0), 0);
             if (geteuid() == 0) {
+                if (!rootCanBecomeNobody())
+                    GTEST_SKIP() << "root may not become nobody here (a user namespace that "
+                                    "maps only root), and reads a mode-0000 file";
                 ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
                 const std::string copy = dir + "/ravelinth-open";
                 ASSERT_TRUE(writeText(copy, readWholeFile(RAVELINTH_LAUNCHER)));
@@ -565,12 +607,11 @@ protected:
         argv.insert(argv.end(), command.begin(), command.end());
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         if (terminal) {
-            terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
-            ASSERT_GE(terminalFd, 0);
-            ASSERT_EQ(grantpt(terminalFd), 0);
-            ASSERT_EQ(unlockpt(terminalFd), 0);
+            std::string name;
+            openTerminal(&name);
+            ASSERT_FALSE(HasFatalFailure());
             // The terminal on standard input only: standard error stays the file we read.
-            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", ptsname(terminalFd)});
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", name});
         }
         ASSERT_TRUE(startProgram(&run, server, dir, argv, out));
     }
@@ -585,15 +626,6 @@ protected:
         EXPECT_EQ(viewerStdout(run), "");
         EXPECT_EQ(entries(tmp), std::vector<std::string>{});
     }
-
-    void TearDown() override
-    {
-        if (terminalFd >= 0)
-            close(terminalFd);
-        LauncherOnXvfb::TearDown();
-    }
-
-    int terminalFd = -1;
 };
 
 // What the viewer could not show is refused with one line in plain words and status 2,
@@ -653,6 +685,104 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 2);
 }
+
+// The arguments of process pid after the viewer's path (its GLUT options), from /proc.
+std::vector<std::string> viewerArguments(pid_t pid)
+{
+    const std::string all = readWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> words;
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = all.find('\0', start);
+        words.push_back(all.substr(start, end - start));
+        start = end == std::string::npos ? all.size() : end + 1;
+    }
+    const auto viewer = std::find(words.begin(), words.end(), std::string(RAVELINTH_BINARY));
+    if (viewer == words.end())
+        return {"(no " + std::string(RAVELINTH_BINARY) + " in the command line)"};
+    return std::vector<std::string>(viewer + 1, words.end());
+}
+
+struct SeveralCase {
+    const char *name;
+    std::vector<std::string> after;       // the launcher's arguments after first.bmp
+    std::string line;                     // its line on standard error, empty for none
+    std::vector<std::string> viewerGets;  // the viewer's arguments
+    bool terminal;                        // a terminal on standard input, else the notice
+};
+
+void PrintTo(const SeveralCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ShowsFirstOfSeveral : public LauncherOnXvfb,
+                            public ::testing::WithParamInterface<SeveralCase> {};
+
+// Several files given at once (dropped together on the launcher): the first is shown, the
+// others go to no one, not even to GLUT as words of its command line, and the user is told
+// that one picture is shown at a time, on the terminal or in a notice before the picture.
+// GLUT's options among them still reach the viewer, a value of theirs taken for no file.
+TEST_P(ShowsFirstOfSeveral, AndTellsOfTheOthers)
+{
+    const SeveralCase &c = GetParam();
+    const TestPicture first = patternPicture(97, 53, 24);
+    ASSERT_TRUE(writePicture(dir + "/first.bmp", first));
+    for (const char *other : {"second.bmp", "third.bmp", "fourth.bmp"})
+        ASSERT_TRUE(writePicture(dir + "/" + other, patternPicture(31, 17, 8)));
+    if (c.terminal) {
+        openTerminal(&terminalInput);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    std::vector<std::string> args = {"first.bmp"};
+    args.insert(args.end(), c.after.begin(), c.after.end());
+    startLauncher("", args);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!c.terminal) {
+        const Window notice = waitForWindow(display, "Ravelinth: one picture at a time", 15000);
+        ASSERT_NE(notice, 0u) << "no notice; stderr: " << viewerStderr(run);
+        Frame drawn, expected;
+        int lacking = 0;
+        ASSERT_TRUE(renderNoticeText(display, c.line, &expected, &lacking));
+        EXPECT_TRUE(waitForFrame(
+            display, notice, 5000, [&](const Frame &f) { return containsFrame(f, expected); },
+            &drawn))
+            << "the notice does not show the line";
+        answerQuestion(display, notice, Answer::Enter);
+    }
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u) << "no question; stderr: " << viewerStderr(run);
+    expectFolderWhileRunning(dir + "/first.bmp");
+    ASSERT_GT(viewerPid, 0);
+    EXPECT_EQ(viewerArguments(viewerPid), c.viewerGets);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+    ASSERT_TRUE(waitForSize(display, window, first.width, first.height, 10000));
+    expectFrameSoon(display, window, first);
+    pressKey(display, window, XK_Escape);
+    expectEnd(1, c.line.empty() ? "" : c.line + "\n");
+}
+
+const std::string oneAtATime = "ravelinth-open: shows one picture at a time: first.bmp, not ";
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherNames, ShowsFirstOfSeveral,
+    ::testing::Values(
+        SeveralCase{"two", {"second.bmp"}, oneAtATime + "second.bmp", {}, true},
+        SeveralCase{"four",
+                    {"second.bmp", "third.bmp", "fourth.bmp"},
+                    oneAtATime + "second.bmp and 2 more",
+                    {},
+                    true},
+        SeveralCase{"among_glut_options",
+                    {"-geometry", "+5+5", "third.bmp", "-sync"},
+                    oneAtATime + "third.bmp",
+                    {"-geometry", "+5+5", "-sync"},
+                    true},
+        SeveralCase{"glut_options_alone", {"-sync"}, "", {"-sync"}, true},
+        SeveralCase{
+            "two_from_a_file_manager", {"second.bmp"}, oneAtATime + "second.bmp", {}, false}),
+    CaseName());
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 // A name in Latin letters with accents and in Japanese, as the user's files have them.

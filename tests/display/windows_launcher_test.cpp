@@ -7,7 +7,9 @@
 #include "bmp_writer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
+const char *const oneAtATimeCaption = "Ravelinth: one picture at a time";
 // A name outside every ANSI code page: Japanese and accented Latin letters.
 const char *const worldName = "\xe5\x86\x99\xe7\x9c\x9f \xc3\xa9t\xc3\xa9.bmp";
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
@@ -179,6 +182,19 @@ protected:
         }
         EXPECT_TRUE(gone) << "the viewer outlived the launcher";
         EXPECT_EQ(launcherFolders(), std::vector<std::string>{}) << "a folder was left behind";
+    }
+
+    // The question answered No, the window showing picture, then ESC: the launcher ends with
+    // status 1, the viewer with it.
+    void answerNoAndQuit(const TestPicture &picture)
+    {
+        pressUntilGone(questionTitle, XK_n);
+        const Window window = waitForWindow(display, viewerTitle, 30000);
+        ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+        EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+        expectFrameSoon(display, window, picture);
+        pressKey(display, window, XK_Escape);
+        expectEnd(1);
     }
 
     // The launcher ended with status, the viewer with it, no folder left.
@@ -367,13 +383,9 @@ TEST_P(StartedAs, ShowsThePictureWithTheConsoleItHas)
     const TestPicture picture = patternPicture(83, 45, 24);
     ASSERT_TRUE(writePicture(dir + "/" + worldName, picture));
     startLauncher({worldName}, c.how);
-    pressUntilGone(questionTitle, XK_n);
-    const Window window = waitForWindow(display, viewerTitle, 30000);
-    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
-    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
-    expectFrameSoon(display, window, picture);
-    pressKey(display, window, XK_Escape);
-    expectEnd(1);
+    answerNoAndQuit(picture);
+    if (HasFatalFailure())
+        return;
     const std::string out =
         c.how == Start::OnTerminal ? terminalText(viewerStdout(run)) : viewerStdout(run);
     if (c.how == Start::AsExplorer) {
@@ -447,5 +459,121 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsTold{"usage_from_cmd", Start::FromCmd, nullptr,
                     "usage: ravelinth-open [--] FILE [GLUT options...]\r\n"}),
     CaseName());
+
+struct WindowsSeveral {
+    const char *name;
+    Start how;
+    std::vector<std::string> others;  // the files given after first.bmp
+    std::string said;                 // in the box, or on standard error
+};
+
+void PrintTo(const WindowsSeveral &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ShowsFirstOfSeveral : public WindowsLauncher,
+                            public ::testing::WithParamInterface<WindowsSeveral> {};
+
+// Several files dropped on the launcher at once: the first is shown, and the user is told that
+// one picture is shown at a time, in a box before the picture where no console is seen, else on
+// the console.
+TEST_P(ShowsFirstOfSeveral, AndTellsOfTheOthers)
+{
+    const WindowsSeveral &c = GetParam();
+    const TestPicture first = patternPicture(97, 53, 24);
+    ASSERT_TRUE(writePicture(dir + "/first.bmp", first));
+    std::vector<std::string> args = {"first.bmp"};
+    for (const std::string &other : c.others) {
+        ASSERT_TRUE(writePicture(dir + "/" + other, patternPicture(31, 17, 8)));
+        args.push_back(other);
+    }
+    startLauncher(args, c.how);
+    if (c.how == Start::AsExplorer) {
+        EXPECT_EQ(messageBoxText(oneAtATimeCaption), c.said);
+        pressUntilGone(oneAtATimeCaption, XK_Return);
+    }
+    answerNoAndQuit(first);
+    if (HasFatalFailure())
+        return;
+    if (c.how == Start::FromCmd) {
+        EXPECT_NE(viewerStderr(run).find(c.said + "\r\n"), std::string::npos) << viewerStderr(run);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherNames, ShowsFirstOfSeveral,
+    ::testing::Values(
+        WindowsSeveral{"two_as_explorer",
+                       Start::AsExplorer,
+                       {"second.bmp"},
+                       "ravelinth-open: shows one picture at a time: first.bmp, not second.bmp"},
+        WindowsSeveral{"three_from_cmd",
+                       Start::FromCmd,
+                       {worldName, "second.bmp"},
+                       "ravelinth-open: shows one picture at a time: first.bmp, not " +
+                           std::string(worldName) + " and 1 more"}),
+    CaseName());
+
+// The text a terminal has shown so far, once it holds needle, waited for up to timeoutMs;
+// empty where it never came.
+std::string terminalShows(const ViewerRun &run, const std::string &needle, int timeoutMs)
+{
+    for (int waited = 0;; waited += 100) {
+        std::string text = terminalText(viewerStdout(run));
+        if (text.find(needle) != std::string::npos)
+            return text;
+        if (waited >= scaledMs(timeoutMs))
+            return "";
+        pause(100);
+    }
+}
+
+// Typed at an interactive cmd without its extension, as a user types it, the launcher's name
+// runs its console twin, ravelinth-open.com, which cmd waits for: the next command runs only
+// once the viewer has ended, and %ERRORLEVEL% is the viewer's status (1 after ESC). The GUI
+// ravelinth-open.exe would give the prompt back at once, with status 0.
+TEST_F(WindowsLauncher, InteractiveCmdWaitsForTheViewer)
+{
+    const TestPicture picture = patternPicture(83, 45, 24);
+    ASSERT_TRUE(writePicture(dir + "/" + worldName, picture));
+    // cmd on a terminal (script's pty), its keyboard a FIFO the test writes lines into.
+    const std::string keys = dir + "/keys";
+    ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+    const int typed = open(keys.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(typed, 0);
+    const std::string cmd = shellWord(RAVELINTH_UNDER_WINE) + " cmd";
+    ASSERT_TRUE(startProgram(&run, server, dir,
+                             {"sh", "-c", "exec script -qefc \"$1\" /dev/null <\"$0\"", keys, cmd},
+                             dir));
+    // Typed once the prompt is there: Wine's console drops what comes before it.
+    ASSERT_NE(terminalShows(run, ">", 60000), "") << "no prompt: " << viewerStdout(run);
+    std::string launcher = windowsPath(RAVELINTH_LAUNCHER);
+    launcher.resize(launcher.size() - strlen(".exe"));
+    const std::string lines = launcher + " \"" + windowsPath(dir + "/" + worldName) + "\"\r" +
+                              "echo status %ERRORLEVEL% after the viewer\r";
+    ASSERT_EQ(write(typed, lines.data(), lines.size()), ssize_t(lines.size()));
+
+    pressUntilGone(questionTitle, XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle
+                          << "; the terminal: " << terminalText(viewerStdout(run));
+    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    // The picture shown, seconds after the line was typed: the next command still waits.
+    EXPECT_EQ(terminalText(viewerStdout(run)).find("status "), std::string::npos)
+        << "cmd ran the next command while the viewer runs: " << terminalText(viewerStdout(run));
+    pressKey(display, window, XK_Escape);
+    const std::string shown = terminalShows(run, "status 1 after the viewer", 20000);
+    EXPECT_NE(shown, "") << "no status 1 after the viewer's end: "
+                         << terminalText(viewerStdout(run));
+    // The viewer's own lines came before it, on that console.
+    EXPECT_LT(shown.find("Touches :"), shown.find("status 1 after the viewer"));
+    const std::string exitLine = "exit\r";
+    ASSERT_EQ(write(typed, exitLine.data(), exitLine.size()), ssize_t(exitLine.size()));
+    close(typed);
+    ASSERT_TRUE(waitViewer(&run, 20000)) << "cmd did not end";
+    expectViewerGone();
+}
 
 }  // namespace

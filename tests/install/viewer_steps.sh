@@ -6,6 +6,10 @@
 # The run's folder (the program's stdout and stderr go there), removed at exit together with
 # the process in run_pid, when it still runs.
 work=$(mktemp -d)
+# The test user may have no home (autopkgtest --user=nobody): fontconfig, which the question and
+# the notice draw their text through, then writes its cache into the run's folder rather than
+# fail on every font folder whose cache is missing, with a line on standard error each.
+export XDG_CACHE_HOME="$work/cache"
 run_pid=
 stop_run() {
   if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then

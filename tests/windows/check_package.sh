@@ -73,14 +73,15 @@ for program in "${programs[@]}"; do
   done
   [ "$(grep -A1 -x OriginalFilename <<<"$strings" | tail -1)" = "$program" ] ||
     fail "$program's OriginalFilename is not its name"
-  # The manifest: per-monitor DPI awareness, with the older systems' fallback, and Windows 10
-  # and 11 as supported systems.
+  # The manifest: per-monitor DPI awareness, with the older systems' fallback, long paths, and
+  # Windows 10 and 11 as supported systems.
   manifest=$(wrestool -x --raw -t 24 -n 1 "$exe") || fail "$program has no manifest"
   for entry in '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
     '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
     '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>'; do
     grep -qF "$entry" <<<"$manifest" || fail "$program's manifest lacks $entry"
   done
-  echo "$program: icon $sizes, version $version, manifest with PerMonitorV2"
+  echo "$program: icon $sizes, version $version, manifest with PerMonitorV2 and longPathAware"
 done
 echo "package: $(basename "$zip") as it must be"

@@ -10,9 +10,12 @@
 // programs' other tests have them.
 #include "windows_session.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,10 +30,9 @@ struct InstallMode {
     std::string installDir;
 };
 
-InstallMode installMode()
+InstallMode modeNamed(const std::string &name)
 {
-    const char *chosen = getenv("RAVELINTH_INSTALL_MODE");
-    if (chosen && std::string(chosen) == "CurrentUser") {
+    if (name == "CurrentUser") {
         // Wine names its user as this machine's; the folder is FOLDERID_UserProgramFiles.
         const char *user = getenv("USER");
         return {"/CurrentUser", "HKCU", "HKLM",
@@ -38,6 +40,12 @@ InstallMode installMode()
                     "\\AppData\\Local\\Programs\\Ravelinth"};
     }
     return {"/AllUsers", "HKLM", "HKCU", "C:\\Program Files\\Ravelinth"};
+}
+
+InstallMode installMode()
+{
+    const char *chosen = getenv("RAVELINTH_INSTALL_MODE");
+    return modeNamed(chosen ? chosen : "AllUsers");
 }
 
 const InstallMode mode = installMode();
@@ -75,6 +83,27 @@ std::string driveListing(const std::string &prefix)
     return text;
 }
 
+// The lines of one listing that the other lacks, each marked + (now only) or - (before only):
+// what a change of drive C: made and removed.
+std::string listingChange(const std::string &before, const std::string &now)
+{
+    std::vector<std::string> a, b;
+    std::istringstream inA(before), inB(now);
+    for (std::string line; std::getline(inA, line);)
+        a.push_back(line);
+    for (std::string line; std::getline(inB, line);)
+        b.push_back(line);
+    std::vector<std::string> gone, added;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+    std::string change;
+    for (const std::string &line : gone)
+        change += "-" + line + "\n";
+    for (const std::string &line : added)
+        change += "+" + line + "\n";
+    return change;
+}
+
 // Splits a command line as Windows programs split theirs: words apart at spaces, a quoted
 // part kept whole (enough for the commands the installer writes).
 std::vector<std::string> commandWords(const std::string &line)
@@ -102,11 +131,13 @@ std::vector<std::string> commandWords(const std::string &line)
     return words;
 }
 
-class Installer : public ::testing::Test {
+// A fresh Wine prefix on an Xvfb of its own, shared by a suite's cases, and what runs there.
+class InWinePrefix : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Boots the prefix, or sets skipReason; installer is the installer the suite runs.
+    static void bootPrefix(const char *installer)
     {
-        const char *installer = getenv("RAVELINTH_INSTALLER");
+        skipReason.clear();
         if (!installer || access(installer, R_OK) != 0) {
             skipReason = "no installer given (RAVELINTH_INSTALLER): run through ctest";
             return;
@@ -132,9 +163,6 @@ protected:
         bmpBefore = regQuery(bmpKey, true);
         bmpDefaultBefore = regValue(bmpKey, "");
         ASSERT_FALSE(filesBefore.empty());
-        installerStatus = wine({"wine", installer, mode.option, "/S"}, 120000);
-        // The installer may leave processes behind it: wait for all of them.
-        wine({"wineserver", "-w"}, 60000);
     }
 
     static void TearDownTestSuite()
@@ -147,13 +175,28 @@ protected:
         display = nullptr;
         stopServer(&server);
         removeTree(workDir);
+        workDir.clear();
     }
 
-    void SetUp() override
+    // An installer run on the command line to its end and to the end of every process it
+    // leaves (an uninstaller it started): its exit status.
+    static int runInstaller(const std::vector<std::string> &argv)
     {
-        if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
-        ASSERT_EQ(installerStatus, 0) << "the silent install failed";
+        std::vector<std::string> command = {"wine"};
+        command.insert(command.end(), argv.begin(), argv.end());
+        const int status = wine(command, 120000);
+        wine({"wineserver", "-w"}, 60000);
+        return status;
+    }
+
+    // The silent uninstall that the registry names under root.
+    static int uninstall(const std::string &root)
+    {
+        std::vector<std::string> command =
+            commandWords(regValue(root + uninstallPath, "QuietUninstallString"));
+        if (command.empty())
+            return -1;
+        return runInstaller(command);
     }
 
     // Runs argv (a Wine program) to its end within timeoutMs: its exit status, or -1. Its
@@ -210,17 +253,39 @@ protected:
     static std::string filesBefore;
     static std::string bmpBefore;
     static std::string bmpDefaultBefore;
+};
+
+std::string InWinePrefix::skipReason;
+std::string InWinePrefix::workDir;
+std::string InWinePrefix::prefix;
+XServer InWinePrefix::server;
+Display *InWinePrefix::display = nullptr;
+std::string InWinePrefix::filesBefore;
+std::string InWinePrefix::bmpBefore;
+std::string InWinePrefix::bmpDefaultBefore;
+
+// The installer of the build, installed silently in the mode RAVELINTH_INSTALL_MODE names.
+class Installer : public InWinePrefix {
+protected:
+    static void SetUpTestSuite()
+    {
+        const char *installer = getenv("RAVELINTH_INSTALLER");
+        bootPrefix(installer);
+        if (!skipReason.empty() || workDir.empty())
+            return;
+        installerStatus = runInstaller({installer, mode.option, "/S"});
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        ASSERT_EQ(installerStatus, 0) << "the silent install failed";
+    }
+
     static int installerStatus;
 };
 
-std::string Installer::skipReason;
-std::string Installer::workDir;
-std::string Installer::prefix;
-XServer Installer::server;
-Display *Installer::display = nullptr;
-std::string Installer::filesBefore;
-std::string Installer::bmpBefore;
-std::string Installer::bmpDefaultBefore;
 int Installer::installerStatus = -1;
 
 // Both programs and their texts in the mode's folder, and the uninstaller; nothing in any
@@ -233,8 +298,9 @@ TEST_F(Installer, PutsTheFilesInItsFolderAndNoneInTheStartMenu)
             EXPECT_NE(filesBefore.find(line + "\n"), std::string::npos)
                 << "made by the install: " << line;
         }
-    for (const char *name : {"ravelinth.exe", "ravelinth-open.exe", "Uninstall.exe", "README.txt",
-                             "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
+    for (const char *name :
+         {"ravelinth.exe", "ravelinth-open.exe", "ravelinth-open.com", "Uninstall.exe",
+          "README.txt", "LICENSE.txt", "NOTICES.txt", "LICENSE-freeglut.txt"}) {
         const std::string path = unixPath(prefix, installDir + "\\" + name);
         EXPECT_EQ(access(path.c_str(), R_OK), 0) << "not installed: " << name;
     }
@@ -344,17 +410,179 @@ TEST_F(Installer, OpenWithShowsThePicture)
 // Last: the silent uninstall leaves no file and no key of the install, and .bmp as it was.
 TEST_F(Installer, UninstallLeavesNothingBehind)
 {
-    std::vector<std::string> command = commandWords(regValue(uninstallKey, "QuietUninstallString"));
-    ASSERT_FALSE(command.empty());
-    command.insert(command.begin(), "wine");
-    // The uninstaller copies itself away and runs from there: wait for Wine's last process.
-    ASSERT_EQ(wine(command, 60000), 0);
-    ASSERT_EQ(wine({"wineserver", "-w"}, 60000), 0);
-    EXPECT_EQ(driveListing(prefix), filesBefore);
+    // The uninstaller copies itself away and runs from there: Wine's last process waited for.
+    ASSERT_EQ(uninstall(mode.root), 0);
+    EXPECT_EQ(listingChange(filesBefore, driveListing(prefix)), "");
     for (const std::string &key :
          {uninstallKey, progIdKey, applicationKey, mode.root + "\\Software\\Ravelinth developers"})
         EXPECT_EQ(regQuery(key), "") << key << " is still there";
     EXPECT_EQ(regQuery(bmpKey, true), bmpBefore);
+}
+
+// An install already there, replaced or kept: the build's installer and a newer one
+// (RAVELINTH_NEWER_INSTALLER, the same programs under the version 99.0.0), in one prefix, each
+// case leaving it as it found it.
+class Replacing : public InWinePrefix {
+protected:
+    static void SetUpTestSuite()
+    {
+        bootPrefix(getenv("RAVELINTH_INSTALLER"));
+        const char *newer = getenv("RAVELINTH_NEWER_INSTALLER");
+        if (skipReason.empty() && (!newer || access(newer, R_OK) != 0))
+            skipReason = "no newer installer given (RAVELINTH_NEWER_INSTALLER): run through ctest";
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        ASSERT_FALSE(workDir.empty());
+        installer = getenv("RAVELINTH_INSTALLER");
+        newer = getenv("RAVELINTH_NEWER_INSTALLER");
+    }
+
+    // Whether the programs are in folder (on drive C:).
+    static bool programsIn(const std::string &folder)
+    {
+        for (const char *name : {"ravelinth.exe", "ravelinth-open.exe", "Uninstall.exe"})
+            if (access(unixPath(prefix, folder + "\\" + name).c_str(), R_OK) != 0)
+                return false;
+        return true;
+    }
+
+    // The text of the message box titled caption, read back by the Windows probe.
+    static std::string boxText(const char *caption)
+    {
+        if (wine({"wine", MESSAGE_BOX_TEXT, caption}, 90000) != 0)
+            return "(no box titled " + std::string(caption) + ")";
+        std::string text = readWholeFile(workDir + "/stdout.txt");
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
+
+    // A case that failed midway leaves the prefix as the next one expects: no installer still
+    // running, no install of either mode.
+    void TearDown() override
+    {
+        if (workDir.empty() || !skipReason.empty())
+            return;
+        if (run.pid > 0 && viewerAlive(&run)) {
+            killViewer(&run, SIGKILL);
+            waitViewer(&run, 5000);
+            wine({"wineserver", "-k"}, 30000);
+        }
+        for (const char *root : {"HKCU", "HKLM"})
+            if (!regQuery(root + uninstallPath).empty())
+                uninstall(root);
+    }
+
+    std::string installer;
+    std::string newer;
+    ViewerRun run;
+};
+
+const char *const setupTitle = "Ravelinth Setup";
+
+// Started where it is installed already, the installer names the install and its version;
+// OK there, then Cancel on the first page: the install is as it was, every file and key.
+TEST_F(Replacing, CancelAfterInstalledAlreadyKeepsTheInstall)
+{
+    const InstallMode perUser = modeNamed("CurrentUser");
+    ASSERT_EQ(runInstaller({installer, "/CurrentUser", "/S"}), 0);
+    const std::string installed = driveListing(prefix);
+    const std::string keys = regQuery("HKCU" + uninstallPath, true);
+
+    const std::string out = workDir + "/interactive";
+    ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+    ASSERT_TRUE(startProgram(&run, server, workDir, {"wine", installer, "/CurrentUser"}, out));
+    const Window box = waitForWindow(display, setupTitle, 60000);
+    ASSERT_NE(box, 0u) << "no box titled " << setupTitle;
+    EXPECT_EQ(boxText(setupTitle),
+              std::string("Ravelinth ") + RAVELINTH_VERSION + " is installed already for this " +
+                  "user, in " + perUser.installDir + ".\n\nOK replaces it with " +
+                  RAVELINTH_VERSION +
+                  " once you confirm the install; Cancel stops and leaves it as it is.");
+    // OK: the box goes, and the installer's first page comes.
+    Window page = 0;
+    for (int tries = 0; tries < 40 && !page; ++tries) {
+        pressKey(display, box, XK_Return);
+        page = waitForWindow(display, setupTitle, 500, box);
+    }
+    ASSERT_NE(page, 0u) << "no first page after OK";
+    EXPECT_TRUE(viewerAlive(&run));
+    // Cancel (Escape): the installer ends with nothing done.
+    for (int tries = 0; tries < 40 && viewerAlive(&run); ++tries) {
+        pressKey(display, page, XK_Escape);
+        pause(500);
+    }
+    ASSERT_TRUE(waitViewer(&run, 30000)) << "the installer did not end on Cancel";
+    wine({"wineserver", "-w"}, 60000);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(listingChange(installed, driveListing(prefix)), "");
+    EXPECT_EQ(regQuery("HKCU" + uninstallPath, true), keys);
+    EXPECT_TRUE(programsIn(perUser.installDir));
+
+    ASSERT_EQ(uninstall("HKCU"), 0);
+    EXPECT_EQ(listingChange(filesBefore, driveListing(prefix)), "");
+}
+
+// A newer version installed: /S refuses the older one (status 2), leaving it; /AllowDowngrade
+// lets it replace it.
+TEST_F(Replacing, DowngradeRefusedUnderSilentUnlessAllowed)
+{
+    const InstallMode perUser = modeNamed("CurrentUser");
+    ASSERT_EQ(runInstaller({newer, "/CurrentUser", "/S"}), 0);
+    const std::string installed = driveListing(prefix);
+    EXPECT_EQ(runInstaller({installer, "/CurrentUser", "/S"}), 2);
+    EXPECT_EQ(regValue("HKCU" + uninstallPath, "DisplayVersion"), "99.0.0");
+    EXPECT_EQ(listingChange(installed, driveListing(prefix)), "");
+
+    EXPECT_EQ(runInstaller({installer, "/CurrentUser", "/S", "/AllowDowngrade"}), 0);
+    EXPECT_EQ(regValue("HKCU" + uninstallPath, "DisplayVersion"), RAVELINTH_VERSION);
+    EXPECT_TRUE(programsIn(perUser.installDir));
+    ASSERT_EQ(uninstall("HKCU"), 0);
+    EXPECT_EQ(listingChange(filesBefore, driveListing(prefix)), "");
+}
+
+// /D= chooses the folder, here inside a folder of the user's own; the uninstall removes the
+// install's folder and keeps the user's, empty as it is.
+TEST_F(Replacing, InstallsWhereDSaysAndKeepsTheUsersFolder)
+{
+    const std::string tools = "C:\\MyTools";
+    const std::string folder = tools + "\\Ravelinth";
+    ASSERT_EQ(mkdir(unixPath(prefix, tools).c_str(), 0755), 0);
+    const std::string before = driveListing(prefix);
+    ASSERT_EQ(runInstaller({installer, "/CurrentUser", "/S", "/D=" + folder}), 0);
+    EXPECT_TRUE(programsIn(folder));
+    EXPECT_FALSE(programsIn(modeNamed("CurrentUser").installDir)) << "installed in the default";
+    EXPECT_EQ(regValue("HKCU" + uninstallPath, "InstallLocation"), folder);
+    EXPECT_EQ(regValue("HKCU\\Software\\Classes\\Ravelinth.bmp\\shell\\open\\command", ""),
+              "\"" + folder + "\\ravelinth-open.exe\" \"%1\"");
+
+    ASSERT_EQ(uninstall("HKCU"), 0);
+    EXPECT_EQ(listingChange(before, driveListing(prefix)), "") << "the user's own folder must stay";
+    EXPECT_EQ(access(unixPath(prefix, tools).c_str(), F_OK), 0);
+    removeTree(unixPath(prefix, tools));
+    EXPECT_EQ(listingChange(filesBefore, driveListing(prefix)), "");
+}
+
+// A per-user install, then a newer one for all users, silently: the per-user one is removed,
+// so that one install is left and no older "Open with" comes first for the user.
+TEST_F(Replacing, AllUsersAfterPerUserLeavesOneInstall)
+{
+    const InstallMode perUser = modeNamed("CurrentUser");
+    const InstallMode allUsers = modeNamed("AllUsers");
+    ASSERT_EQ(runInstaller({installer, "/CurrentUser", "/S"}), 0);
+    ASSERT_TRUE(programsIn(perUser.installDir));
+    ASSERT_EQ(runInstaller({newer, "/AllUsers", "/S"}), 0);
+    EXPECT_EQ(regValue("HKLM" + uninstallPath, "DisplayVersion"), "99.0.0");
+    EXPECT_TRUE(programsIn(allUsers.installDir));
+    EXPECT_EQ(regQuery("HKCU" + uninstallPath), "") << "the per-user install is still listed";
+    EXPECT_EQ(regQuery("HKCU\\Software\\Classes\\Ravelinth.bmp"), "");
+    EXPECT_FALSE(programsIn(perUser.installDir));
+
+    ASSERT_EQ(uninstall("HKLM"), 0);
+    EXPECT_EQ(listingChange(filesBefore, driveListing(prefix)), "");
 }
 
 }  // namespace

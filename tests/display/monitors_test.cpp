@@ -170,6 +170,7 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
 // the large monitor's top 720 rows included. Neither the question nor the
 // window on the large monitor, which has no panel, may lose any of it.
 struct DockCase {
+    // cppcheck-suppress unusedStructMember ; read by CaseName, which cppcheck cannot follow
     const char *name;
     Side side;
     int depth;

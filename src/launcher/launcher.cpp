@@ -4,6 +4,7 @@
 
 #include "bitmap_file_check.h"
 #include "bitmap_image.h"
+#include "question_box.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -180,6 +181,22 @@ void printUsage(FILE *out)
 
 }  // namespace
 
+void lastLines(const char *text, size_t length, char *out, size_t outSize)
+{
+    // Four lines: freeglut's own is one, a sanitizer's report a few more.
+    const int wanted = 4;
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    size_t start = length;
+    for (int lines = 0; start > 0; --start)
+        if (text[start - 1] == '\n' && ++lines == wanted)
+            break;
+    if (length - start > outSize - 1)
+        start = length - (outSize - 1);
+    memcpy(out, text + start, length - start);
+    out[length - start] = '\0';
+}
+
 int launch(int argc, char **argv)
 {
     const Arguments arguments = parseArguments(argc, argv);
@@ -217,5 +234,9 @@ int launch(int argc, char **argv)
             return 2;
         }
     }
-    return runViewer(name, optionCount, options);
+    char failure[failureSize] = "";
+    const int status = runViewer(name, optionCount, options, failure);
+    if (*failure)
+        tellUser(displayOption(optionCount, options), noticeCaption, failure);
+    return status;
 }

@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,10 +79,64 @@ void removeFolder(const char *folder)
     nftw(folder, removeEntry, openFolders, FTW_DEPTH | FTW_PHYS);
 }
 
+// With a terminal on either end the user is at it (and sees the line, or
+// chose where it goes); with neither, as from a file manager, the line goes
+// to a log at best.
+bool noOneSees()
+{
+    return !isatty(STDIN_FILENO) && !isatty(STDERR_FILENO);
+}
+
+// What the viewer wrote on standard error, its end kept: passed on to the
+// launcher's own as it comes, so that a log still has it all.
+struct ViewerWords {
+    int fd;  // the pipe's end the launcher reads, or -1
+    char kept[failureSize];
+    size_t length;
+};
+
+// Reads what is there, once; false at the pipe's end or on an error.
+bool readWords(ViewerWords *words)
+{
+    char chunk[1024];
+    const ssize_t n = read(words->fd, chunk, sizeof chunk);
+    if (n <= 0)
+        return n < 0 && errno == EINTR;
+    // Written as it came; a log that cannot take it loses only the copy.
+    if (write(STDERR_FILENO, chunk, size_t(n)) < 0)
+        errno = 0;
+    if (words->length + size_t(n) > sizeof words->kept) {
+        const size_t dropped = words->length + size_t(n) - sizeof words->kept;
+        memmove(words->kept, words->kept + dropped, words->length - dropped);
+        words->length -= dropped;
+    }
+    memcpy(words->kept + words->length, chunk, size_t(n));
+    words->length += size_t(n);
+    return true;
+}
+
+// The line of a viewer that cannot start, on standard error; kept to tell
+// only where no one sees it there.
+void sayFailure(char *failure)
+{
+    fprintf(stderr, "%s\n", failure);
+    fflush(stderr);
+    if (!noOneSees())
+        *failure = '\0';
+}
+
+// Signals that say the viewer failed of itself, whatever it wrote.
+bool isCrash(int signal)
+{
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGFPE ||
+           signal == SIGILL || signal == SIGSYS;
+}
+
 // Starts the viewer with the signal mask and dispositions of a plain start:
-// the launcher's blocked signals unblocked, the passed ones at their default.
+// the launcher's blocked signals unblocked, the passed ones at their default;
+// its standard error on errorFd where that is not -1.
 int spawnViewer(pid_t *pid, const char *viewer, int optionCount, char **options,
-                const sigset_t &mask, const sigset_t &passed)
+                const sigset_t &mask, const sigset_t &passed, int errorFd)
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(viewer));
@@ -91,25 +147,79 @@ int spawnViewer(pid_t *pid, const char *viewer, int optionCount, char **options,
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setsigdefault(&attributes, &passed);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawn(pid, viewer, nullptr, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errorFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    const int error = posix_spawn(pid, viewer, &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error;
 }
 
 // Waits for the viewer, passing on each signal in passed that reaches the
-// launcher meanwhile; returns its wait status.
-int waitForViewer(pid_t pid, const sigset_t &waited)
+// launcher meanwhile and reading what it writes to words; returns its wait
+// status.
+int waitForViewer(pid_t pid, const sigset_t &waited, ViewerWords *words)
 {
+    const int signals = words->fd >= 0 ? signalfd(-1, &waited, SFD_CLOEXEC) : -1;
     for (;;) {
-        const int signal = sigwaitinfo(&waited, nullptr);
+        int signal = 0;
+        if (signals < 0) {
+            signal = sigwaitinfo(&waited, nullptr);
+        } else {
+            struct pollfd fds[2] = {{signals, POLLIN, 0}, {words->fd, POLLIN, 0}};
+            if (poll(fds, words->fd >= 0 ? 2 : 1, -1) < 0)
+                continue;
+            if (fds[1].revents != 0 && !readWords(words)) {
+                close(words->fd);
+                words->fd = -1;
+            }
+            struct signalfd_siginfo info;
+            if ((fds[0].revents & POLLIN) != 0 && read(signals, &info, sizeof info) == sizeof info)
+                signal = int(info.ssi_signo);
+        }
         if (signal == SIGCHLD) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                // All it wrote is in the pipe by now; what the guardian it may
+                // leave behind writes later goes nowhere.
+                if (words->fd >= 0) {
+                    fcntl(words->fd, F_SETFL, O_NONBLOCK);
+                    while (readWords(words)) {
+                    }
+                    close(words->fd);
+                    words->fd = -1;
+                }
+                if (signals >= 0)
+                    close(signals);
                 return status;
+            }
         } else if (signal > 0) {
             kill(pid, signal);
         }
     }
+}
+
+// What to tell of a viewer that ended with status, where it failed: it
+// crashed, or it ended with a failure and said why on standard error.
+void describeFailure(int status, const ViewerWords &words, char *failure)
+{
+    const bool said = words.length > 0;
+    char line[256];
+    if (WIFSIGNALED(status) && isCrash(WTERMSIG(status)))
+        snprintf(line, sizeof line, "%s: the viewer crashed (%s)", launcherName,
+                 strsignal(WTERMSIG(status)));
+    else if (said && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        snprintf(line, sizeof line, "%s: the viewer failed (status %d)", launcherName,
+                 WEXITSTATUS(status));
+    else
+        return;
+    fprintf(stderr, "%s\n", line);
+    fflush(stderr);
+    char last[failureSize / 2];
+    lastLines(words.kept, words.length, last, sizeof last);
+    snprintf(failure, failureSize, "%s%s%s", line, said ? ":\n" : "", last);
 }
 
 }  // namespace
@@ -141,19 +251,18 @@ int openForCheck(const char *name, FILE **file)
     return 0;
 }
 
-// With a terminal on either end the user is at it (and sees the line, or
-// chose where it goes); with neither, as from a file manager, the line goes
-// to a log at best, and the box says it instead.
+// Where no one sees the line, the box says it too.
 void tellRefusal(const char *line, const char *displayName)
 {
     fprintf(stderr, "%s\n", line);
     fflush(stderr);
-    if (!isatty(STDIN_FILENO) && !isatty(STDERR_FILENO))
+    if (noOneSees())
         tellUser(displayName, noticeCaption, line);
 }
 
-int runViewer(const char *name, int optionCount, char **options)
+int runViewer(const char *name, int optionCount, char **options, char *failure)
 {
+    *failure = '\0';
     char target[PATH_MAX];
     char viewer[PATH_MAX];
     if (!absolutePath(target, name)) {
@@ -161,8 +270,11 @@ int runViewer(const char *name, int optionCount, char **options)
         return 2;
     }
     if (!findViewer(viewer)) {
-        fprintf(stderr, "%s: cannot find the ravelinth beside it; RAVELINTH_VIEWER names one\n",
-                launcherName);
+        snprintf(failure, failureSize,
+                 "%s: cannot find the viewer: no ravelinth beside it, nor named by "
+                 "RAVELINTH_VIEWER",
+                 launcherName);
+        sayFailure(failure);
         return 127;
     }
 
@@ -202,18 +314,34 @@ int runViewer(const char *name, int optionCount, char **options)
     // The launcher itself moves there, so that the viewer starts there; it
     // needs no folder of its own afterwards, and every path it keeps is
     // absolute.
+    // Where no one sees the viewer's standard error, it comes through a pipe
+    // of the launcher's, which keeps its last lines to tell.
+    static ViewerWords words;
+    words.fd = -1;
+    words.length = 0;
+    int errorPipe[2] = {-1, -1};
+    if (noOneSees() && pipe2(errorPipe, O_CLOEXEC) == 0)
+        words.fd = errorPipe[0];
     pid_t pid = 0;
     int error = chdir(folder) == 0 ? 0 : errno;
     if (error == 0)
-        error = spawnViewer(&pid, viewer, optionCount, options, mask, passed);
+        error = spawnViewer(&pid, viewer, optionCount, options, mask, passed, errorPipe[1]);
+    if (errorPipe[1] >= 0)
+        close(errorPipe[1]);
     if (error != 0) {
-        fprintf(stderr, "%s: %s: %s\n", launcherName, viewer, strerror(error));
+        snprintf(failure, failureSize, "%s: cannot start the viewer: %s: %s", launcherName,
+                 strerror(error), viewer);
+        sayFailure(failure);
+        if (words.fd >= 0)
+            close(words.fd);
         removeFolder(folder);
         // As a shell answers a command it cannot run.
         return 127;
     }
-    const int status = waitForViewer(pid, waited);
+    const int status = waitForViewer(pid, waited, &words);
     removeFolder(folder);
+    if (noOneSees())
+        describeFailure(status, words, failure);
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

@@ -237,8 +237,60 @@ void tellRefusal(const char *line, const char *)
         tellUser(nullptr, noticeCaption, line);
 }
 
-int runViewer(const char *name, int optionCount, char **options)
+namespace {
+
+// The system's error as the POSIX launcher says the same cause.
+std::string errorWords(DWORD error)
 {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return strerror(ENOENT);
+    if (error == ERROR_ACCESS_DENIED)
+        return strerror(EACCES);
+    return "error " + std::to_string(error);
+}
+
+// Reads what the viewer writes on standard error until its end, passing it
+// on to the launcher's own (a log at best) and keeping its end in said.
+void readWords(HANDLE pipe, std::string *said)
+{
+    char chunk[1024];
+    DWORD n = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        DWORD written = 0;
+        if (usable(streams.error))
+            WriteFile(streams.error, chunk, n, &written, nullptr);
+        said->append(chunk, n);
+        if (said->size() > failureSize)
+            said->erase(0, said->size() - failureSize);
+    }
+}
+
+// What to tell of a viewer that ended with status, where it failed: it
+// crashed, or it ended with a failure and said why on standard error.
+void describeFailure(DWORD status, const std::string &said, char *failure)
+{
+    // The NTSTATUS values of an exception that ended it: 0xC0000005 and so on.
+    const DWORD exception = 0xC0000000;
+    char line[256];
+    if (status >= exception)
+        snprintf(line, sizeof line, "%s: the viewer crashed (exception 0x%08lx)", launcherName,
+                 static_cast<unsigned long>(status));
+    else if (!said.empty() && status != 0)
+        snprintf(line, sizeof line, "%s: the viewer failed (status %lu)", launcherName,
+                 static_cast<unsigned long>(status));
+    else
+        return;
+    writeLine(line);
+    char last[failureSize / 2];
+    lastLines(said.data(), said.size(), last, sizeof last);
+    snprintf(failure, failureSize, "%s%s%s", line, said.empty() ? "" : ":\n", last);
+}
+
+}  // namespace
+
+int runViewer(const char *name, int optionCount, char **options, char *failure)
+{
+    *failure = '\0';
     const std::wstring target = fullPath(widen(name));
     const std::wstring viewer = findViewer();
     std::wstring folder;
@@ -277,24 +329,47 @@ int runViewer(const char *name, int optionCount, char **options)
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = viewerHandle(streams.input);
     startup.hStdOutput = viewerHandle(streams.output);
-    startup.hStdError = viewerHandle(streams.error);
+    // Where no console is seen, the viewer's standard error comes through a
+    // pipe of the launcher's, which keeps its last lines to tell.
+    HANDLE wordsRead = nullptr;
+    HANDLE wordsWritten = nullptr;
+    if (!streams.consoleSeen && CreatePipe(&wordsRead, &wordsWritten, nullptr, 0) == 0)
+        wordsRead = wordsWritten = nullptr;
+    startup.hStdError = wordsWritten ? wordsWritten : viewerHandle(streams.error);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     const DWORD flags = streams.consoleSeen ? 0 : CREATE_NO_WINDOW;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
-        writeLine("ravelinth-open: " + narrow(viewer.c_str(), CP_UTF8) +
-                  ": cannot start it (error " + std::to_string(GetLastError()) + ")");
+        const std::string line = std::string(launcherName) +
+                                 ": cannot start the viewer: " + errorWords(GetLastError()) + ": " +
+                                 narrow(viewer.c_str(), CP_UTF8);
+        writeLine(line);
+        if (!streams.consoleSeen)
+            snprintf(failure, failureSize, "%s", line.c_str());
+        if (wordsRead) {
+            CloseHandle(wordsRead);
+            CloseHandle(wordsWritten);
+        }
         removeFolder();
         return 127;
     }
     CloseHandle(process.hThread);
     viewerProcess = process.hProcess;
+    std::string said;
+    if (wordsRead) {
+        // Only the viewer's copy left, so that the pipe ends with it.
+        CloseHandle(wordsWritten);
+        readWords(wordsRead, &said);
+        CloseHandle(wordsRead);
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     removeFolderAfterViewer();
+    if (!streams.consoleSeen)
+        describeFailure(status, said, failure);
     return int(status);
 }
 

@@ -105,9 +105,11 @@ protected:
     }
 
     // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
-    // through the checker's wrapper when the display tests have one, as the launcher is.
+    // through the checker's wrapper when the display tests have one, as the launcher is; more
+    // is added to its environment, and terminal, when set, is its standard input.
     void startLauncher(const std::string &cwd, const std::vector<std::string> &args,
-                       const char *displayVariable = nullptr)
+                       const char *displayVariable = nullptr,
+                       const std::vector<std::string> &more = {}, const char *terminal = nullptr)
     {
         std::vector<std::string> argv = {"env", "TMPDIR=" + tmp};
         const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
@@ -118,9 +120,12 @@ protected:
             ASSERT_EQ(chmod(script.c_str(), 0755), 0);
             argv.push_back("RAVELINTH_VIEWER=" + script);
         }
+        argv.insert(argv.end(), more.begin(), more.end());
         const std::vector<std::string> launcher = launcherCommand(RAVELINTH_LAUNCHER);
         argv.insert(argv.end(), launcher.begin(), launcher.end());
         argv.insert(argv.end(), args.begin(), args.end());
+        if (terminal)
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", terminal});
         ASSERT_TRUE(startProgram(&run, server, dir + "/" + cwd, argv, out, displayVariable));
     }
 
@@ -653,6 +658,107 @@ TEST_F(LauncherOnXvfb, ShowsTheNoticeOnTheDisplayOption)
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 2);
 }
+
+struct FailedStartCase {
+    const char *name;
+    bool missingViewer;  // RAVELINTH_VIEWER names a program that is not there
+    bool terminal;       // a terminal on the launcher's standard input
+    int status;          // the launcher's
+    const char *word;    // one word of what the notice says, drawn, where there is a notice
+};
+
+void PrintTo(const FailedStartCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TellsAFailedStart : public LauncherOnXvfb,
+                          public ::testing::WithParamInterface<FailedStartCase> {
+protected:
+    void TearDown() override
+    {
+        if (terminalFd >= 0)
+            close(terminalFd);
+        if (noGlxDisplay)
+            XCloseDisplay(noGlxDisplay);
+        stopServer(&noGlx);
+        LauncherOnXvfb::TearDown();
+    }
+
+    XServer noGlx;
+    Display *noGlxDisplay = nullptr;
+    int terminalFd = -1;
+};
+
+// On a display without GLX the viewer ends at its start with freeglut's line on standard
+// error; a viewer that is not there cannot start at all. With no terminal, as from a file
+// manager, the launcher shows a notice with what went wrong and the viewer's own words, and
+// ends once it is dismissed; at a terminal the words go there alone, with no notice.
+TEST_P(TellsAFailedStart, InANoticeWhereNoOneSeesStandardError)
+{
+    const FailedStartCase &c = GetParam();
+    ASSERT_TRUE(startXvfb(&noGlx, dir, "1280x1024x24", {"-extension", "GLX"}));
+    noGlxDisplay = XOpenDisplay(noGlx.name.c_str());
+    ASSERT_NE(noGlxDisplay, nullptr);
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", patternPicture(16, 8, 24)));
+    const std::string missing = dir + "/gone/ravelinth";
+    std::vector<std::string> more;
+    if (c.missingViewer)
+        more.push_back("RAVELINTH_VIEWER=" + missing);
+    if (c.terminal) {
+        terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminalFd, 0);
+        ASSERT_EQ(grantpt(terminalFd), 0);
+        ASSERT_EQ(unlockpt(terminalFd), 0);
+    }
+    startLauncher("", {"holiday.bmp"}, noGlx.name.c_str(), more,
+                  c.terminal ? ptsname(terminalFd) : nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    // What the viewer or the system says, worked out from the case.
+    const std::string said =
+        c.missingViewer
+            ? "ravelinth-open: cannot start the viewer: No such file or directory: " + missing +
+                  "\n"
+            : "OpenGL GLX extension not supported by display '" + noGlx.name + "'\n";
+    if (c.terminal) {
+        ASSERT_TRUE(waitViewer(&run, 15000)) << "the launcher did not end";
+        EXPECT_NE(viewerStderr(run).find(said), std::string::npos) << viewerStderr(run);
+        EXPECT_EQ(viewerStderr(run).find("ravelinth-open: the viewer"), std::string::npos)
+            << viewerStderr(run);
+        EXPECT_EQ(waitForWindow(noGlxDisplay, noticeCaption, 0), 0u) << "a notice at a terminal";
+    } else {
+        const Window box = waitForWindow(noGlxDisplay, noticeCaption, 15000);
+        ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+        EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
+        const std::string err = viewerStderr(run);
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        if (!c.missingViewer) {
+            EXPECT_NE(err.find(said + "ravelinth-open: the viewer failed (status 1)\n"),
+                      std::string::npos)
+                << err;
+        }
+        Frame drawn, expected;
+        int lacking = 0;
+        ASSERT_TRUE(renderNoticeText(noGlxDisplay, c.word, &expected, &lacking));
+        EXPECT_TRUE(waitForFrame(
+            noGlxDisplay, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); },
+            &drawn))
+            << "the notice does not show " << c.word;
+        answerQuestion(noGlxDisplay, box, Answer::Enter);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+    EXPECT_EQ(entries(tmp), std::vector<std::string>{}) << "a folder was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherStarts, TellsAFailedStart,
+    ::testing::Values(FailedStartCase{"no_glx", false, false, 1, "GLX"},
+                      FailedStartCase{"no_glx_at_a_terminal", false, true, 1, nullptr},
+                      FailedStartCase{"missing_viewer", true, false, 127, "directory:"},
+                      FailedStartCase{"missing_viewer_at_a_terminal", true, true, 127, nullptr}),
+    CaseName());
 
 const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 // A name in Latin letters with accents and in Japanese, as the user's files have them.

@@ -101,14 +101,20 @@ protected:
         ASSERT_EQ(launcherFolders(), std::vector<std::string>{}) << "left by an earlier run";
     }
 
-    void startLauncher(const std::vector<std::string> &args, Start how = Start::Direct)
+    // The launcher started as asked; launcher, when set, is another copy of it, and viewer,
+    // when set, the RAVELINTH_VIEWER it gets.
+    void startLauncher(const std::vector<std::string> &args, Start how = Start::Direct,
+                       const std::string &launcher = RAVELINTH_LAUNCHER,
+                       const std::string &viewer = std::string())
     {
         std::vector<std::string> argv = {RAVELINTH_UNDER_WINE};
+        if (!viewer.empty())
+            argv.insert(argv.begin(), {"env", "RAVELINTH_VIEWER=" + viewer});
         if (how == Start::AsExplorer)
             argv.emplace_back(START_AS_EXPLORER);
         if (how == Start::FromCmd)
             argv.insert(argv.end(), {"cmd", "/c"});
-        argv.push_back(how == Start::Direct ? RAVELINTH_LAUNCHER : windowsPath(RAVELINTH_LAUNCHER));
+        argv.push_back(how == Start::Direct ? launcher : windowsPath(launcher));
         argv.insert(argv.end(), args.begin(), args.end());
         if (how == Start::OnTerminal) {
             // script gives it a pty and writes what the terminal shows on its standard output.
@@ -342,6 +348,54 @@ INSTANTIATE_TEST_SUITE_P(
                        {'G', 'I', 'F', '8', '9', 'a'},
                        worldName + std::string(": not a BMP file") + shows}),
     CaseName());
+
+struct WindowsFailedStart {
+    const char *name;
+    bool missingViewer;  // the launcher copied alone to a folder, without ravelinth.exe
+    int status;          // the launcher's
+};
+
+void PrintTo(const WindowsFailedStart &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TellsAFailedStart : public WindowsLauncher,
+                          public ::testing::WithParamInterface<WindowsFailedStart> {};
+
+// With no console seen, a viewer that cannot start, or one that ends at once with a failure and
+// its reason on standard error (cmd standing in for it), is told in a box: what went wrong and
+// the viewer's own words, read back exactly.
+TEST_P(TellsAFailedStart, InAMessageBox)
+{
+    const WindowsFailedStart &c = GetParam();
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", patternPicture(16, 8, 24)));
+    std::string said;
+    if (c.missingViewer) {
+        const std::string copy = dir + "/ravelinth-open.exe";
+        const std::string bytes = readWholeFile(RAVELINTH_LAUNCHER);
+        ASSERT_TRUE(writeFile(copy, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+        startLauncher({"holiday.bmp"}, Start::Direct, copy);
+        said = "ravelinth-open: cannot start the viewer: No such file or directory: " +
+               windowsPath(dir + "/ravelinth.exe");
+    } else {
+        startLauncher({"holiday.bmp", "/c", "echo no GL here>&2& exit 3"}, Start::Direct,
+                      RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+        said = "ravelinth-open: the viewer failed (status 3):\nno GL here";
+    }
+    EXPECT_EQ(messageBoxText(noticeCaption), said) << "stderr: " << viewerStderr(run);
+    EXPECT_TRUE(viewerAlive(&run)) << "ended before the box was dismissed";
+    pressUntilGone(noticeCaption, XK_Return);
+    ASSERT_TRUE(waitViewer(&run, 20000)) << "the launcher did not end";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+    EXPECT_EQ(launcherFolders(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(LauncherStarts, TellsAFailedStart,
+                         ::testing::Values(WindowsFailedStart{"missing_viewer", true, 127},
+                                           WindowsFailedStart{"viewer_fails", false, 3}),
+                         CaseName());
 
 struct WindowsStart {
     const char *name;

@@ -6,6 +6,7 @@
 #include "bitmap_image.h"
 #include "question_box.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,36 @@ const char *const whatIsShown = "Ravelinth shows uncompressed 8- and 24-bit BMP 
 
 // Room for the longest path a system names, and the words around it.
 const size_t lineSize = 4096 + 512;
+
+// A file that cannot be read, in the same words on every platform (their
+// systems' own differ, and Windows says a folder is "Permission denied").
+const struct {
+    int error;
+    const char *words;
+} openWords[] = {
+    {ENOENT, "no such file"},
+    {ENOTDIR, "no such file"},
+    {EISDIR, "a folder, not a file"},
+    {EACCES, "not readable (permission denied)"},
+    {EPERM, "not readable (permission denied)"},
+};
+
+// Every refusal in one form, its reason before the name: where the line is
+// too long for the notice, it is the name that is cut short, never why.
+void refusalLine(char *line, const char *reason, const char *name)
+{
+    snprintf(line, lineSize, "%s: %s: %s", launcherName, reason, name);
+}
+
+// The line of a file that could not be opened or read, for error.
+void openRefusal(char *line, int error, const char *name)
+{
+    const char *reason = strerror(error);
+    for (const auto &row : openWords)
+        if (row.error == error)
+            reason = row.words;
+    refusalLine(line, reason, name);
+}
 
 // A number from the file that a refusal's words name.
 enum Figure { noFigure, depthFigure, missingBytesFigure, methodFigure };
@@ -117,14 +148,17 @@ bool explainRefusal(FILE *file, const char *name, char *line)
         return false;
     const RefusalWords *words = wordsFor(refusal, check.header);
     if (!words) {
-        snprintf(line, lineSize, "%s: %s: %s", launcherName, name, strerror(check.readError));
+        openRefusal(line, check.readError, name);
         return true;
     }
     char figure[24] = "";
     if (words->figure != noFigure)
         snprintf(figure, sizeof figure, "%" PRId64, figureOf(words->figure, check));
-    snprintf(line, lineSize, "%s: %s%s%s%s%s", name, words->before, figure, words->after,
-             words->saysWhatIsShown ? "; " : "", words->saysWhatIsShown ? whatIsShown : "");
+    char reason[256];
+    snprintf(reason, sizeof reason, "%s%s%s%s%s%s", words->before, figure, words->after,
+             words->saysWhatIsShown ? " (" : "", words->saysWhatIsShown ? whatIsShown : "",
+             words->saysWhatIsShown ? ")" : "");
+    refusalLine(line, reason, name);
     return true;
 }
 
@@ -222,7 +256,7 @@ int launch(int argc, char **argv)
     FILE *file = nullptr;
     const int openError = openForCheck(name, &file);
     if (openError != 0) {
-        snprintf(line, sizeof line, "%s: %s: %s", launcherName, name, strerror(openError));
+        openRefusal(line, openError, name);
         tellRefusal(line, displayOption(optionCount, options));
         return 2;
     }

@@ -232,15 +232,19 @@ int openForCheck(const char *name, FILE **file)
     struct stat info;
     if (stat(name, &info) != 0)
         return errno;
-    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    // A folder said as such, before any read, as on Windows, which cannot open one.
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (!S_ISREG(info.st_mode))
         return 0;
     // Not blocking, should it have turned into a pipe since.
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    if (fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
         close(fd);
-        return 0;
+        return error;
     }
     *file = fdopen(fd, "rb");
     if (!*file) {

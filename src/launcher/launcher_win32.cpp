@@ -224,7 +224,13 @@ HANDLE viewerHandle(HANDLE own)
 
 int openForCheck(const char *name, FILE **file)
 {
-    *file = _wfopen(widen(name).c_str(), L"rb");
+    *file = nullptr;
+    const std::wstring wide = widen(name);
+    // The C runtime says "Permission denied" of a folder: said as what it is.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EISDIR;
+    *file = _wfopen(wide.c_str(), L"rb");
     return *file ? 0 : errno;
 }
 

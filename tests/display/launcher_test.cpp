@@ -6,6 +6,7 @@
 #include "viewer_session.h"
 
 #include "bmp_writer.h"
+#include "refusal_lines.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
@@ -616,8 +617,8 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
 class RefusesWithNotice : public Refuses {};
 
 // Started with no terminal, as from a file manager, the launcher shows the same line in the
-// notice, found by its title and its text compared with what it drew, and ends once it is
-// dismissed.
+// notice, found by its title and its text compared with what it drew word by word (a line
+// longer than the notice is wide is broken at its spaces), and ends once it is dismissed.
 TEST_P(RefusesWithNotice, InTheNoticeToo)
 {
     startRefused(false);
@@ -627,14 +628,32 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr: " << viewerStderr(run);
     EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
-    Frame drawn, expected;
+    std::vector<std::string> words;
+    std::vector<Frame> expected;
     int lacking = 0;
-    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected, &lacking));
+    for (size_t start = 0, end = 0; start < GetParam().line.size(); start = end + 1) {
+        end = std::min(GetParam().line.find(' ', start), GetParam().line.size());
+        words.push_back(GetParam().line.substr(start, end - start));
+        expected.emplace_back();
+        int lacks = 0;
+        ASSERT_TRUE(renderNoticeText(display, words.back(), &expected.back(), &lacks));
+        lacking += lacks;
+    }
     EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
                              "notice's fallback goes untried: scripts/setup.sh test installs one";
+    Frame drawn;
+    size_t missing = 0;
     EXPECT_TRUE(waitForFrame(
-        display, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); }, &drawn))
-        << "the notice does not show the line; it is " << drawn.width << " x " << drawn.height;
+        display, box, 5000,
+        [&](const Frame &f) {
+            for (missing = 0; missing < expected.size(); ++missing)
+                if (!containsFrame(f, expected[missing]))
+                    return false;
+            return true;
+        },
+        &drawn))
+        << "the notice does not show \"" << words[std::min(missing, words.size() - 1)]
+        << "\"; it is " << drawn.width << " x " << drawn.height;
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
     }
@@ -760,7 +779,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStartCase{"missing_viewer_at_a_terminal", true, true, 127, nullptr}),
     CaseName());
 
-const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 // A name in Latin letters with accents and in Japanese, as the user's files have them.
 const std::string cjkName = "café ünïcødé 日本語.bmp";
 // The usage, less its last line end (the table's lines have none).
@@ -809,12 +827,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 const std::vector<RefusedCase> refusedCases = {
-    {"missing",
-     {"holiday.bmp"},
-     Made::Nothing,
-     {},
-     "ravelinth-open: holiday.bmp: No such file or directory",
-     true},
+    {"missing", {"holiday.bmp"}, Made::Nothing, {}, refusal(missingReason, "holiday.bmp"), true},
     // Options come before FILE: a GLUT option there is not one of the launcher's.
     {"unknown_option",
      {"-display", ":0"},
@@ -832,90 +845,85 @@ const std::vector<RefusedCase> refusedCases = {
      {"--", "-display", ":0"},
      Made::Nothing,
      {},
-     "ravelinth-open: -display: No such file or directory",
+     refusal(missingReason, "-display"),
      false},
     {"dangling_link",
      {"gone.bmp"},
      Made::DanglingLink,
      {},
-     "ravelinth-open: gone.bmp: No such file or directory",
+     refusal(missingReason, "gone.bmp"),
      false},
-    {"empty_name", {""}, Made::Nothing, {}, "ravelinth-open: : No such file or directory", false},
+    {"empty_name", {""}, Made::Nothing, {}, refusal(missingReason, ""), false},
     {"unreadable",
      {"private pic.bmp"},
      Made::Unreadable,
      pictureFile(patternPicture(8, 8, 24)),
-     "ravelinth-open: private pic.bmp: Permission denied",
+     refusal(unreadableReason, "private pic.bmp"),
      false},
     // A folder opens, and its read fails for everyone.
-    {"a_directory",
-     {"album.bmp"},
-     Made::Directory,
-     {},
-     "ravelinth-open: album.bmp: Is a directory",
-     false},
+    {"a_directory", {"album.bmp"}, Made::Directory, {}, refusal(folderReason, "album.bmp"), false},
     {"not_a_bmp",
      {"notes.bmp"},
      Made::File,
      {'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p', '\n'},
-     "notes.bmp: not a BMP file" + std::string(shows),
+     refusal("not a BMP file" + std::string(shows), "notes.bmp"),
      false},
     {"depth_32",
      {"alpha.bmp"},
      Made::File,
      headerOnly(32, 0),
-     "alpha.bmp: a 32-bit BMP" + std::string(shows),
+     refusal("a 32-bit BMP" + std::string(shows), "alpha.bmp"),
      true},
     // As GIMP and ImageMagick write 32-bit pictures with alpha.
     {"bit_fields_32",
      {"gimp.bmp"},
      Made::File,
      headerOnly(32, 3),
-     "gimp.bmp: a 32-bit BMP with bit fields" + std::string(shows),
+     refusal("a 32-bit BMP with bit fields" + std::string(shows), "gimp.bmp"),
      false},
     {"depth_4",
      {"old.bmp"},
      Made::File,
      headerOnly(4, 0),
-     "old.bmp: a 4-bit BMP" + std::string(shows),
+     refusal("a 4-bit BMP" + std::string(shows), "old.bmp"),
      false},
     // Letters of other scripts, those no Latin font has drawn in a font that has them.
     {"cjk_name",
      {cjkName},
      Made::File,
      headerOnly(32, 0),
-     cjkName + ": a 32-bit BMP" + shows,
+     refusal("a 32-bit BMP" + std::string(shows), cjkName),
      true},
     {"rle8",
      {"scan.bmp"},
      Made::File,
      headerOnly(8, 1),
-     "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows),
+     refusal("an RLE-compressed 8-bit BMP" + std::string(shows), "scan.bmp"),
      true},
     {"rle4",
      {"scan4.bmp"},
      Made::File,
      headerOnly(4, 2),
-     "scan4.bmp: an RLE-compressed 4-bit BMP" + std::string(shows),
+     refusal("an RLE-compressed 4-bit BMP" + std::string(shows), "scan4.bmp"),
      false},
     {"short_header",
      {"cut.bmp"},
      Made::File,
      withoutTail(headerOnly(24, 0), 256 + 24),
-     "cut.bmp: a truncated BMP: the file ends inside its header",
+     refusal("a truncated BMP: the file ends inside its header", "cut.bmp"),
      false},
     // 8 rows of 24 bytes, 56 of them missing.
     {"truncated_data",
      {"half.bmp"},
      Made::File,
      withoutTail(headerOnly(24, 0), 256 - 192 + 56),
-     "half.bmp: a truncated BMP: the file ends 56 bytes before its picture does",
+     refusal("a truncated BMP: the file ends 56 bytes before its picture does", "half.bmp"),
      true},
     {"no_picture_size",
      {"empty.bmp"},
      Made::File,
      headerOnly(24, 0, 0),
-     "empty.bmp: a damaged BMP: its header gives no picture size to show",
+     refusal("a damaged BMP: its header gives no picture size to show", "empty.bmp"),
      false},
     {"no_file", {}, Made::Nothing, {}, usage, false},
     {"only_end_of_options", {"--"}, Made::Nothing, {}, usage, false},

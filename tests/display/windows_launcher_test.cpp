@@ -5,6 +5,7 @@
 #include "windows_session.h"
 
 #include "bmp_writer.h"
+#include "refusal_lines.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -28,7 +29,6 @@ namespace {
 const char *const noticeCaption = "Ravelinth: cannot show the file";
 // A name outside every ANSI code page: Japanese and accented Latin letters.
 const char *const worldName = "\xe5\x86\x99\xe7\x9c\x9f \xc3\xa9t\xc3\xa9.bmp";
-const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 
 // How a user starts the launcher.
 enum class Start {
@@ -282,11 +282,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
     CaseName());
 
+// What the case's file is made as.
+enum class Made { File, Folder, Unreadable };
+
 struct WindowsRefusal {
     const char *name;
     const char *file;
-    std::vector<uint8_t> bytes;  // none: the file is not made
+    std::vector<uint8_t> bytes;  // none: the file is not made, for Made::File
     std::string line;
+    Made made;
 };
 
 void PrintTo(const WindowsRefusal &c, std::ostream *out)
@@ -311,8 +315,17 @@ class Refuses : public WindowsLauncher, public ::testing::WithParamInterface<Win
 TEST_P(Refuses, WithTheLineAndAMessageBox)
 {
     const WindowsRefusal &c = GetParam();
-    if (!c.bytes.empty()) {
-        ASSERT_TRUE(writeFile(dir + "/" + c.file, c.bytes));
+    const std::string path = dir + "/" + c.file;
+    if (c.made == Made::Folder) {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    } else if (!c.bytes.empty()) {
+        ASSERT_TRUE(writeFile(path, c.bytes));
+    }
+    if (c.made == Made::Unreadable) {
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        // Wine opens what its user may: as root, everything.
+        if (access(path.c_str(), R_OK) == 0)
+            GTEST_SKIP() << "a mode-0000 file is readable to this user, and so to Wine";
     }
     startLauncher({c.file});
     const Window box = waitForWindow(display, noticeCaption, 60000);
@@ -335,18 +348,26 @@ INSTANTIATE_TEST_SUITE_P(
     LauncherFiles, Refuses,
     ::testing::Values(
         WindowsRefusal{
-            "missing", "holiday.bmp", {}, "ravelinth-open: holiday.bmp: No such file or directory"},
+            "missing", "holiday.bmp", {}, refusal(missingReason, "holiday.bmp"), Made::File},
+        // The C runtime cannot open a folder, and says "Permission denied" of it.
+        WindowsRefusal{
+            "a_directory", "album.bmp", {}, refusal(folderReason, "album.bmp"), Made::Folder},
+        WindowsRefusal{"unreadable", "private pic.bmp", pictureFile(patternPicture(8, 8, 24)),
+                       refusal(unreadableReason, "private pic.bmp"), Made::Unreadable},
         WindowsRefusal{"depth_32", "alpha.bmp", headerOnly(32, 0),
-                       "alpha.bmp: a 32-bit BMP" + std::string(shows)},
+                       refusal("a 32-bit BMP" + std::string(shows), "alpha.bmp"), Made::File},
         WindowsRefusal{"rle8", "scan.bmp", headerOnly(8, 1),
-                       "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows)},
-        WindowsRefusal{"truncated_data", "half.bmp", headerOnly(24, 0, 120),
-                       "half.bmp: a truncated BMP: the file ends 56 bytes before its picture "
-                       "does"},
+                       refusal("an RLE-compressed 8-bit BMP" + std::string(shows), "scan.bmp"),
+                       Made::File},
+        WindowsRefusal{
+            "truncated_data", "half.bmp", headerOnly(24, 0, 120),
+            refusal("a truncated BMP: the file ends 56 bytes before its picture does", "half.bmp"),
+            Made::File},
         WindowsRefusal{"name_beyond_code_page",
                        worldName,
                        {'G', 'I', 'F', '8', '9', 'a'},
-                       worldName + std::string(": not a BMP file") + shows}),
+                       refusal("not a BMP file" + std::string(shows), worldName),
+                       Made::File}),
     CaseName());
 
 struct WindowsFailedStart {
@@ -489,12 +510,12 @@ INSTANTIATE_TEST_SUITE_P(
     LauncherTells, TellsWhereSeen,
     ::testing::Values(
         WindowsTold{"refusal_as_explorer", Start::AsExplorer, worldName,
-                    worldName + std::string(": not a BMP file") + shows},
+                    refusal("not a BMP file" + std::string(shows), worldName)},
         WindowsTold{"refusal_from_cmd", Start::FromCmd, worldName,
-                    worldName + std::string(": not a BMP file") + shows + "\r\n"},
-        // Wine's terminal breaks lines at its width: the name and what follows it at once.
+                    refusal("not a BMP file" + std::string(shows), worldName) + "\r\n"},
+        // Wine's terminal breaks lines at its width: the reason, at once.
         WindowsTold{"refusal_on_a_terminal", Start::OnTerminal, worldName,
-                    worldName + std::string(": not a BMP file")},
+                    "ravelinth-open: not a BMP file"},
         WindowsTold{"usage_as_explorer", Start::AsExplorer, nullptr,
                     "usage: ravelinth-open [--] FILE [GLUT options...]\n\nDrop a BMP file onto "
                     "ravelinth-open.exe, or choose Ravelinth in a BMP file's \"Open with\" menu."},

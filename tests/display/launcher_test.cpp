@@ -528,6 +528,26 @@ bool containsFrame(const Frame &whole, const Frame &part)
     return false;
 }
 
+// text's words, split at its spaces: where a line is broken, each is drawn whole.
+std::vector<std::string> wordsOf(const std::string &text)
+{
+    std::vector<std::string> words;
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+        end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+    }
+    return words;
+}
+
+// The index of the first of parts that whole does not hold, or parts.size().
+size_t firstMissing(const Frame &whole, const std::vector<Frame> &parts)
+{
+    size_t i = 0;
+    while (i < parts.size() && containsFrame(whole, parts[i]))
+        ++i;
+    return i;
+}
+
 class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {
 protected:
     // Makes args[0] as the case asks and starts the launcher on the arguments, with a
@@ -628,15 +648,12 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr: " << viewerStderr(run);
     EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
-    std::vector<std::string> words;
-    std::vector<Frame> expected;
+    const std::vector<std::string> words = wordsOf(GetParam().line);
+    std::vector<Frame> expected(words.size());
     int lacking = 0;
-    for (size_t start = 0, end = 0; start < GetParam().line.size(); start = end + 1) {
-        end = std::min(GetParam().line.find(' ', start), GetParam().line.size());
-        words.push_back(GetParam().line.substr(start, end - start));
-        expected.emplace_back();
+    for (size_t i = 0; i < words.size(); ++i) {
         int lacks = 0;
-        ASSERT_TRUE(renderNoticeText(display, words.back(), &expected.back(), &lacks));
+        ASSERT_TRUE(renderNoticeText(display, words[i], &expected[i], &lacks));
         lacking += lacks;
     }
     EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
@@ -645,12 +662,7 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     size_t missing = 0;
     EXPECT_TRUE(waitForFrame(
         display, box, 5000,
-        [&](const Frame &f) {
-            for (missing = 0; missing < expected.size(); ++missing)
-                if (!containsFrame(f, expected[missing]))
-                    return false;
-            return true;
-        },
+        [&](const Frame &f) { return (missing = firstMissing(f, expected)) == expected.size(); },
         &drawn))
         << "the notice does not show \"" << words[std::min(missing, words.size() - 1)]
         << "\"; it is " << drawn.width << " x " << drawn.height;
@@ -691,23 +703,33 @@ void PrintTo(const FailedStartCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class TellsAFailedStart : public LauncherOnXvfb,
-                          public ::testing::WithParamInterface<FailedStartCase> {
+// A test that starts the launcher on an Xvfb of its own, beside the suite's.
+class LauncherOnOwnXvfb : public LauncherOnXvfb {
 protected:
+    void startOwnServer(const char *screen, const std::vector<std::string> &extra = {})
+    {
+        ASSERT_TRUE(startXvfb(&own, dir, screen, extra)) << "Xvfb did not start";
+        ownDisplay = XOpenDisplay(own.name.c_str());
+        ASSERT_NE(ownDisplay, nullptr);
+    }
+
     void TearDown() override
     {
         if (terminalFd >= 0)
             close(terminalFd);
-        if (noGlxDisplay)
-            XCloseDisplay(noGlxDisplay);
-        stopServer(&noGlx);
+        if (ownDisplay)
+            XCloseDisplay(ownDisplay);
+        stopServer(&own);
         LauncherOnXvfb::TearDown();
     }
 
-    XServer noGlx;
-    Display *noGlxDisplay = nullptr;
+    XServer own;
+    Display *ownDisplay = nullptr;
     int terminalFd = -1;
 };
+
+class TellsAFailedStart : public LauncherOnOwnXvfb,
+                          public ::testing::WithParamInterface<FailedStartCase> {};
 
 // On a display without GLX the viewer ends at its start with freeglut's line on standard
 // error; a viewer that is not there cannot start at all. With no terminal, as from a file
@@ -716,9 +738,10 @@ protected:
 TEST_P(TellsAFailedStart, InANoticeWhereNoOneSeesStandardError)
 {
     const FailedStartCase &c = GetParam();
-    ASSERT_TRUE(startXvfb(&noGlx, dir, "1280x1024x24", {"-extension", "GLX"}));
-    noGlxDisplay = XOpenDisplay(noGlx.name.c_str());
-    ASSERT_NE(noGlxDisplay, nullptr);
+    startOwnServer("1280x1024x24", {"-extension", "GLX"});
+    ASSERT_FALSE(HasFatalFailure());
+    const XServer &noGlx = own;
+    Display *noGlxDisplay = ownDisplay;
     ASSERT_TRUE(writePicture(dir + "/holiday.bmp", patternPicture(16, 8, 24)));
     const std::string missing = dir + "/gone/ravelinth";
     std::vector<std::string> more;
@@ -778,6 +801,58 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStartCase{"missing_viewer", true, false, 127, "directory:"},
                       FailedStartCase{"missing_viewer_at_a_terminal", true, true, 127, nullptr}),
     CaseName());
+
+// A 287-character path, as a file manager passes it, refused in a notice on a screen of the
+// smallest box's size (360 x 180 at 96 dpi: five lines of 274 pixels, too few for the whole
+// line): the reason is drawn whole, every word of it, and the name is what is cut short, its
+// file's own name not drawn and the ellipsis at the end.
+TEST_F(LauncherOnOwnXvfb, ShortensTheNameNotTheReason)
+{
+    startOwnServer("360x180x24");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string fileName = "IMG_20260814_panorama.bmp";
+    std::string path = dir + "/";
+    const std::string segment = "Summer holidays in Brittany/";
+    while (path.size() + segment.size() + fileName.size() <= 287)
+        path += segment;
+    path += std::string(287 - path.size() - fileName.size() - 1, 'x') + "/";
+    for (size_t slash = path.find('/', dir.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ASSERT_TRUE(mkdir(path.substr(0, slash).c_str(), 0755) == 0 || errno == EEXIST);
+    path += fileName;
+    ASSERT_EQ(path.size(), 287u);
+    ASSERT_TRUE(writeFile(path, headerOnly(32, 0)));
+    startLauncher("", {path}, own.name.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = waitForWindow(ownDisplay, noticeCaption, 15000);
+    ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+    const std::string reason = "ravelinth-open: a 32-bit BMP" + std::string(shows) + ":";
+    EXPECT_EQ(viewerStderr(run), reason + " " + path + "\n");
+    const std::vector<std::string> words = wordsOf(reason);
+    std::vector<Frame> expected(words.size());
+    Frame ellipsis, name;
+    int lacking = 0;
+    for (size_t i = 0; i < words.size(); ++i)
+        ASSERT_TRUE(renderNoticeText(ownDisplay, words[i], &expected[i], &lacking));
+    ASSERT_TRUE(renderNoticeText(ownDisplay, "\u2026", &ellipsis, &lacking));
+    ASSERT_TRUE(renderNoticeText(ownDisplay, fileName, &name, &lacking));
+    Frame drawn;
+    size_t missing = 0;
+    EXPECT_TRUE(waitForFrame(
+        ownDisplay, box, 5000,
+        [&](const Frame &f) {
+            return (missing = firstMissing(f, expected)) == expected.size() &&
+                   containsFrame(f, ellipsis);
+        },
+        &drawn))
+        << "the notice does not show \""
+        << (missing < words.size() ? words[missing] : std::string("\u2026")) << "\"; it is "
+        << drawn.width << " x " << drawn.height;
+    EXPECT_FALSE(containsFrame(drawn, name)) << "the whole name fits: the case shows nothing";
+    answerQuestion(ownDisplay, box, Answer::Enter);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+}
 
 // A name in Latin letters with accents and in Japanese, as the user's files have them.
 const std::string cjkName = "café ünïcødé 日本語.bmp";

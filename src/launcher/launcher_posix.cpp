@@ -87,24 +87,31 @@ bool noOneSees()
     return !isatty(STDIN_FILENO) && !isatty(STDERR_FILENO);
 }
 
-// What the viewer wrote on standard error, its end kept: passed on to the
-// launcher's own as it comes, so that a log still has it all.
+// Where no one sees them, the viewer's standard output and error come
+// through pipes of the launcher's, passed on to its own as they come (a log
+// keeps them all): the end of what it said on standard error is kept, and
+// how much it printed counted.
 struct ViewerWords {
-    int fd;  // the pipe's end the launcher reads, or -1
+    int fds[2];  // the ends the launcher reads: output, then error; -1 once closed or where none
     char kept[failureSize];
     size_t length;
+    size_t printed;
 };
 
-// Reads what is there, once; false at the pipe's end or on an error.
-bool readWords(ViewerWords *words)
+// Reads what one of the pipes holds, once; false at its end or on an error.
+bool readPipe(ViewerWords *words, int which)
 {
     char chunk[1024];
-    const ssize_t n = read(words->fd, chunk, sizeof chunk);
+    const ssize_t n = read(words->fds[which], chunk, sizeof chunk);
     if (n <= 0)
         return n < 0 && errno == EINTR;
     // Written as it came; a log that cannot take it loses only the copy.
-    if (write(STDERR_FILENO, chunk, size_t(n)) < 0)
+    if (write(which == 0 ? STDOUT_FILENO : STDERR_FILENO, chunk, size_t(n)) < 0)
         errno = 0;
+    if (which == 0) {
+        words->printed += size_t(n);
+        return true;
+    }
     if (words->length + size_t(n) > sizeof words->kept) {
         const size_t dropped = words->length + size_t(n) - sizeof words->kept;
         memmove(words->kept, words->kept + dropped, words->length - dropped);
@@ -113,6 +120,13 @@ bool readWords(ViewerWords *words)
     memcpy(words->kept + words->length, chunk, size_t(n));
     words->length += size_t(n);
     return true;
+}
+
+void closePipe(ViewerWords *words, int which)
+{
+    if (words->fds[which] >= 0)
+        close(words->fds[which]);
+    words->fds[which] = -1;
 }
 
 // The line of a viewer that cannot start, on standard error; kept to tell
@@ -134,9 +148,9 @@ bool isCrash(int signal)
 
 // Starts the viewer with the signal mask and dispositions of a plain start:
 // the launcher's blocked signals unblocked, the passed ones at their default;
-// its standard error on errorFd where that is not -1.
+// its standard output and error on pipes[0] and pipes[1] where those are set.
 int spawnViewer(pid_t *pid, const char *viewer, int optionCount, char **options,
-                const sigset_t &mask, const sigset_t &passed, int errorFd)
+                const sigset_t &mask, const sigset_t &passed, const int pipes[2])
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(viewer));
@@ -149,8 +163,10 @@ int spawnViewer(pid_t *pid, const char *viewer, int optionCount, char **options,
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (errorFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    if (pipes[0] >= 0 && pipes[1] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipes[0], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipes[1], STDERR_FILENO);
+    }
     const int error = posix_spawn(pid, viewer, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -158,23 +174,23 @@ int spawnViewer(pid_t *pid, const char *viewer, int optionCount, char **options,
 }
 
 // Waits for the viewer, passing on each signal in passed that reaches the
-// launcher meanwhile and reading what it writes to words; returns its wait
-// status.
-int waitForViewer(pid_t pid, const sigset_t &waited, ViewerWords *words)
+// launcher meanwhile, and, where signals is a signalfd of them, reading its
+// pipes into words; returns its wait status.
+int waitForViewer(pid_t pid, const sigset_t &waited, int signals, ViewerWords *words)
 {
-    const int signals = words->fd >= 0 ? signalfd(-1, &waited, SFD_CLOEXEC) : -1;
     for (;;) {
         int signal = 0;
         if (signals < 0) {
             signal = sigwaitinfo(&waited, nullptr);
         } else {
-            struct pollfd fds[2] = {{signals, POLLIN, 0}, {words->fd, POLLIN, 0}};
-            if (poll(fds, words->fd >= 0 ? 2 : 1, -1) < 0)
+            // poll passes over a closed pipe's -1.
+            struct pollfd fds[3] = {
+                {signals, POLLIN, 0}, {words->fds[0], POLLIN, 0}, {words->fds[1], POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0)
                 continue;
-            if (fds[1].revents != 0 && !readWords(words)) {
-                close(words->fd);
-                words->fd = -1;
-            }
+            for (int which = 0; which < 2; ++which)
+                if (fds[which + 1].revents != 0 && !readPipe(words, which))
+                    closePipe(words, which);
             struct signalfd_siginfo info;
             if ((fds[0].revents & POLLIN) != 0 && read(signals, &info, sizeof info) == sizeof info)
                 signal = int(info.ssi_signo);
@@ -182,17 +198,15 @@ int waitForViewer(pid_t pid, const sigset_t &waited, ViewerWords *words)
         if (signal == SIGCHLD) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
-                // All it wrote is in the pipe by now; what the guardian it may
+                // All it wrote is in the pipes by now; what the guardian it may
                 // leave behind writes later goes nowhere.
-                if (words->fd >= 0) {
-                    fcntl(words->fd, F_SETFL, O_NONBLOCK);
-                    while (readWords(words)) {
+                for (int which = 0; which < 2; ++which) {
+                    if (words->fds[which] >= 0)
+                        fcntl(words->fds[which], F_SETFL, O_NONBLOCK);
+                    while (words->fds[which] >= 0 && readPipe(words, which)) {
                     }
-                    close(words->fd);
-                    words->fd = -1;
+                    closePipe(words, which);
                 }
-                if (signals >= 0)
-                    close(signals);
                 return status;
             }
         } else if (signal > 0) {
@@ -210,7 +224,10 @@ void describeFailure(int status, const ViewerWords &words, char *failure)
     if (WIFSIGNALED(status) && isCrash(WTERMSIG(status)))
         snprintf(line, sizeof line, "%s: the viewer crashed (%s)", launcherName,
                  strsignal(WTERMSIG(status)));
-    else if (said && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    // Its console text comes once its window is made, and whole at its end,
+    // never flushed before: one that ends after ESC has printed it, whatever
+    // a driver wrote on standard error meanwhile.
+    else if (said && words.printed == 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0)
         snprintf(line, sizeof line, "%s: the viewer failed (status %d)", launcherName,
                  WEXITSTATUS(status));
     else
@@ -318,31 +335,43 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
     // The launcher itself moves there, so that the viewer starts there; it
     // needs no folder of its own afterwards, and every path it keeps is
     // absolute.
-    // Where no one sees the viewer's standard error, it comes through a pipe
-    // of the launcher's, which keeps its last lines to tell.
+    // Where no one sees the viewer's standard output and error, they come
+    // through pipes of the launcher's, read as its signals come.
     static ViewerWords words;
-    words.fd = -1;
-    words.length = 0;
-    int errorPipe[2] = {-1, -1};
-    if (noOneSees() && pipe2(errorPipe, O_CLOEXEC) == 0)
-        words.fd = errorPipe[0];
+    words = {{-1, -1}, {}, 0, 0};
+    int signals = -1;
+    int ends[2] = {-1, -1};  // the viewer's ends of the pipes
+    if (noOneSees() && (signals = signalfd(-1, &waited, SFD_CLOEXEC)) >= 0) {
+        for (int which = 0; which < 2; ++which) {
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC) == 0) {
+                words.fds[which] = fds[0];
+                ends[which] = fds[1];
+            }
+        }
+    }
     pid_t pid = 0;
     int error = chdir(folder) == 0 ? 0 : errno;
     if (error == 0)
-        error = spawnViewer(&pid, viewer, optionCount, options, mask, passed, errorPipe[1]);
-    if (errorPipe[1] >= 0)
-        close(errorPipe[1]);
+        error = spawnViewer(&pid, viewer, optionCount, options, mask, passed, ends);
+    for (const int end : ends)
+        if (end >= 0)
+            close(end);
     if (error != 0) {
         snprintf(failure, failureSize, "%s: cannot start the viewer: %s: %s", launcherName,
                  strerror(error), viewer);
         sayFailure(failure);
-        if (words.fd >= 0)
-            close(words.fd);
+        closePipe(&words, 0);
+        closePipe(&words, 1);
+        if (signals >= 0)
+            close(signals);
         removeFolder(folder);
         // As a shell answers a command it cannot run.
         return 127;
     }
-    const int status = waitForViewer(pid, waited, &words);
+    const int status = waitForViewer(pid, waited, signals, &words);
+    if (signals >= 0)
+        close(signals);
     removeFolder(folder);
     if (noOneSees())
         describeFailure(status, words, failure);

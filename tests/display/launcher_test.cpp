@@ -802,6 +802,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStartCase{"missing_viewer_at_a_terminal", true, true, 127, nullptr}),
     CaseName());
 
+// A viewer whose driver writes on standard error as it runs (a script in its place writes a
+// line first), ended by ESC with its status 1, is no failure: with no terminal, the launcher
+// shows no notice and ends with it, having passed on the line and the console text.
+TEST_F(LauncherOnXvfb, ToldNothingOfAChattyViewerEndedByEscape)
+{
+    const std::string script = dir + "/chatty-viewer";
+    ASSERT_TRUE(
+        writeText(script, std::string("#!/bin/sh\necho 'libEGL warning: noise' >&2\nexec '") +
+                              RAVELINTH_BINARY + "' \"$@\"\n"));
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    const TestPicture picture = patternPicture(40, 30, 24);
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", picture));
+    startLauncher("", {"holiday.bmp"}, nullptr, {"RAVELINTH_VIEWER=" + script});
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u) << "no question; stderr: " << viewerStderr(run);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "the launcher did not end: a notice?";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(viewerStderr(run), "libEGL warning: noise\n");
+    expectConsole(viewerStdout(run), false);
+}
+
 // A 287-character path, as a file manager passes it, refused in a notice on a screen of the
 // smallest box's size (360 x 180 at 96 dpi: five lines of 274 pixels, too few for the whole
 // line): the reason is drawn whole, every word of it, and the name is what is cut short, its

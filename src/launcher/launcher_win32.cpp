@@ -271,9 +271,31 @@ void readWords(HANDLE pipe, std::string *said)
     }
 }
 
+// The viewer's standard output through a pipe, read by a thread of its own
+// beside standard error's: passed on to the launcher's, and counted.
+struct Printed {
+    HANDLE pipe;
+    size_t bytes;
+};
+
+DWORD WINAPI passOutput(void *data)
+{
+    Printed *printed = static_cast<Printed *>(data);
+    char chunk[1024];
+    DWORD n = 0;
+    while (ReadFile(printed->pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        DWORD written = 0;
+        if (usable(streams.output))
+            WriteFile(streams.output, chunk, n, &written, nullptr);
+        printed->bytes += n;
+    }
+    return 0;
+}
+
 // What to tell of a viewer that ended with status, where it failed: it
-// crashed, or it ended with a failure and said why on standard error.
-void describeFailure(DWORD status, const std::string &said, char *failure)
+// crashed, or it ended with a failure and said why on standard error before
+// it printed anything (its console text comes once its window is made).
+void describeFailure(DWORD status, const std::string &said, size_t printed, char *failure)
 {
     // The NTSTATUS values of an exception that ended it: 0xC0000005 and so on.
     const DWORD exception = 0xC0000000;
@@ -281,7 +303,7 @@ void describeFailure(DWORD status, const std::string &said, char *failure)
     if (status >= exception)
         snprintf(line, sizeof line, "%s: the viewer crashed (exception 0x%08lx)", launcherName,
                  static_cast<unsigned long>(status));
-    else if (!said.empty() && status != 0)
+    else if (!said.empty() && printed == 0 && status != 0)
         snprintf(line, sizeof line, "%s: the viewer failed (status %lu)", launcherName,
                  static_cast<unsigned long>(status));
     else
@@ -334,13 +356,18 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = viewerHandle(streams.input);
-    startup.hStdOutput = viewerHandle(streams.output);
+
     // Where no console is seen, the viewer's standard error comes through a
     // pipe of the launcher's, which keeps its last lines to tell.
     HANDLE wordsRead = nullptr;
     HANDLE wordsWritten = nullptr;
     if (!streams.consoleSeen && CreatePipe(&wordsRead, &wordsWritten, nullptr, 0) == 0)
         wordsRead = wordsWritten = nullptr;
+    Printed printed = {nullptr, 0};
+    HANDLE printedWritten = nullptr;
+    if (wordsRead && CreatePipe(&printed.pipe, &printedWritten, nullptr, 0) == 0)
+        printed.pipe = printedWritten = nullptr;
+    startup.hStdOutput = printedWritten ? printedWritten : viewerHandle(streams.output);
     startup.hStdError = wordsWritten ? wordsWritten : viewerHandle(streams.error);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -354,28 +381,38 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
         writeLine(line);
         if (!streams.consoleSeen)
             snprintf(failure, failureSize, "%s", line.c_str());
-        if (wordsRead) {
-            CloseHandle(wordsRead);
-            CloseHandle(wordsWritten);
-        }
+        for (HANDLE handle : {wordsRead, wordsWritten, printed.pipe, printedWritten})
+            if (handle)
+                CloseHandle(handle);
         removeFolder();
         return 127;
     }
     CloseHandle(process.hThread);
     viewerProcess = process.hProcess;
     std::string said;
+    HANDLE outputThread = nullptr;
+    if (printed.pipe) {
+        CloseHandle(printedWritten);
+        outputThread = CreateThread(nullptr, 0, passOutput, &printed, 0, nullptr);
+    }
     if (wordsRead) {
         // Only the viewer's copy left, so that the pipe ends with it.
         CloseHandle(wordsWritten);
         readWords(wordsRead, &said);
         CloseHandle(wordsRead);
     }
+    if (outputThread) {
+        WaitForSingleObject(outputThread, INFINITE);
+        CloseHandle(outputThread);
+    }
+    if (printed.pipe)
+        CloseHandle(printed.pipe);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     removeFolderAfterViewer();
     if (!streams.consoleSeen)
-        describeFailure(status, said, failure);
+        describeFailure(status, said, printed.bytes, failure);
     return int(status);
 }
 

@@ -418,6 +418,28 @@ INSTANTIATE_TEST_SUITE_P(LauncherStarts, TellsAFailedStart,
                                            WindowsFailedStart{"viewer_fails", false, 3}),
                          CaseName());
 
+// A viewer whose driver writes on standard error as it runs (cmd writes a line, then starts it),
+// ended by ESC with its status 1, is no failure: no box, and the launcher ends with it.
+TEST_F(WindowsLauncher, ToldNothingOfAChattyViewerEndedByEscape)
+{
+    const TestPicture picture = patternPicture(40, 30, 24);
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", picture));
+    std::string viewer = RAVELINTH_LAUNCHER;
+    viewer = windowsPath(viewer.substr(0, viewer.rfind('/')) + "/ravelinth.exe");
+    startLauncher({"holiday.bmp", "/c", "echo libEGL warning: noise>&2& " + viewer}, Start::Direct,
+                  RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+    pressUntilGone(questionTitle, XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle << "; stderr " << viewerStderr(run);
+    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    pressKey(display, window, XK_Escape);
+    expectEnd(1);
+    EXPECT_NE(viewerStderr(run).find("libEGL warning: noise"), std::string::npos)
+        << viewerStderr(run);
+    EXPECT_NE(viewerStdout(run).find("Touches :"), std::string::npos) << viewerStdout(run);
+}
+
 struct WindowsStart {
     const char *name;
     Start how;

@@ -4,7 +4,9 @@
 
 #include "bitmap_file_check.h"
 #include "bitmap_image.h"
+#include "question_box.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,36 @@ const char *const whatIsShown = "Ravelinth shows uncompressed 8- and 24-bit BMP 
 
 // Room for the longest path a system names, and the words around it.
 const size_t lineSize = 4096 + 512;
+
+// A file that cannot be read, in the same words on every platform (their
+// systems' own differ, and Windows says a folder is "Permission denied").
+const struct {
+    int error;
+    const char *words;
+} openWords[] = {
+    {ENOENT, "no such file"},
+    {ENOTDIR, "no such file"},
+    {EISDIR, "a folder, not a file"},
+    {EACCES, "not readable (permission denied)"},
+    {EPERM, "not readable (permission denied)"},
+};
+
+// Every refusal in one form, its reason before the name: where the line is
+// too long for the notice, it is the name that is cut short, never why.
+void refusalLine(char *line, const char *reason, const char *name)
+{
+    snprintf(line, lineSize, "%s: %s: %s", launcherName, reason, name);
+}
+
+// The line of a file that could not be opened or read, for error.
+void openRefusal(char *line, int error, const char *name)
+{
+    const char *reason = strerror(error);
+    for (const auto &row : openWords)
+        if (row.error == error)
+            reason = row.words;
+    refusalLine(line, reason, name);
+}
 
 // A number from the file that a refusal's words name.
 enum Figure { noFigure, depthFigure, missingBytesFigure, methodFigure };
@@ -117,14 +149,17 @@ bool explainRefusal(FILE *file, const char *name, char *line)
         return false;
     const RefusalWords *words = wordsFor(refusal, check.header);
     if (!words) {
-        snprintf(line, lineSize, "%s: %s: %s", launcherName, name, strerror(check.readError));
+        openRefusal(line, check.readError, name);
         return true;
     }
     char figure[24] = "";
     if (words->figure != noFigure)
         snprintf(figure, sizeof figure, "%" PRId64, figureOf(words->figure, check));
-    snprintf(line, lineSize, "%s: %s%s%s%s%s", name, words->before, figure, words->after,
-             words->saysWhatIsShown ? "; " : "", words->saysWhatIsShown ? whatIsShown : "");
+    char reason[256];
+    snprintf(reason, sizeof reason, "%s%s%s%s%s%s", words->before, figure, words->after,
+             words->saysWhatIsShown ? " (" : "", words->saysWhatIsShown ? whatIsShown : "",
+             words->saysWhatIsShown ? ")" : "");
+    refusalLine(line, reason, name);
     return true;
 }
 
@@ -215,6 +250,22 @@ void printUsage(FILE *out)
 
 }  // namespace
 
+void lastLines(const char *text, size_t length, char *out, size_t outSize)
+{
+    // Four lines: freeglut's own is one, a sanitizer's report a few more.
+    const int wanted = 4;
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    size_t start = length;
+    for (int lines = 0; start > 0; --start)
+        if (text[start - 1] == '\n' && ++lines == wanted)
+            break;
+    if (length - start > outSize - 1)
+        start = length - (outSize - 1);
+    memcpy(out, text + start, length - start);
+    out[length - start] = '\0';
+}
+
 int launch(int argc, char **argv)
 {
     const Arguments arguments = parseArguments(argc, argv);
@@ -242,7 +293,7 @@ int launch(int argc, char **argv)
     FILE *file = nullptr;
     const int openError = openForCheck(name, &file);
     if (openError != 0) {
-        snprintf(line, sizeof line, "%s: %s: %s", launcherName, name, strerror(openError));
+        openRefusal(line, openError, name);
         tellLine(noticeCaption, line, display);
         return 2;
     }
@@ -263,5 +314,9 @@ int launch(int argc, char **argv)
                  launcherName, name, others.first, others.count - 1);
         tellLine(oneAtATimeCaption, line, display);
     }
-    return runViewer(name, optionCount, options);
+    char failure[failureSize] = "";
+    const int status = runViewer(name, optionCount, options, failure);
+    if (*failure)
+        tellUser(display, noticeCaption, failure);
+    return status;
 }

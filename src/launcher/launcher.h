@@ -26,9 +26,19 @@ int openForCheck(const char *name, FILE **file);
 // platform has displays (null: the default one).
 void tellLine(const char *caption, const char *line, const char *displayName);
 
+// Room for what is told of a viewer that failed: the launcher's line and
+// the last lines the viewer wrote on standard error.
+const size_t failureSize = 8192;
+
+// The last lines of what text holds, as many bytes of them as outSize
+// leaves room for, into out: what the viewer said last says why it failed.
+void lastLines(const char *text, size_t length, char *out, size_t outSize);
+
 // Starts the viewer in a private folder where image.bmp stands for name,
 // with the GLUT options, waits for it and removes the folder; returns the
 // viewer's status (on POSIX 128 + the signal that ended it, as a shell says).
-int runViewer(const char *name, int optionCount, char **options);
+// Where no one would see the viewer's standard error and it could not start
+// or failed, failure (failureSize bytes) gets what to tell; else it is "".
+int runViewer(const char *name, int optionCount, char **options, char *failure);
 
 #endif

@@ -224,7 +224,13 @@ HANDLE viewerHandle(HANDLE own)
 
 int openForCheck(const char *name, FILE **file)
 {
-    *file = _wfopen(widen(name).c_str(), L"rb");
+    *file = nullptr;
+    const std::wstring wide = widen(name);
+    // The C runtime says "Permission denied" of a folder: said as what it is.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EISDIR;
+    *file = _wfopen(wide.c_str(), L"rb");
     return *file ? 0 : errno;
 }
 
@@ -237,8 +243,82 @@ void tellLine(const char *caption, const char *line, const char *)
         tellUser(nullptr, caption, line);
 }
 
-int runViewer(const char *name, int optionCount, char **options)
+namespace {
+
+// The system's error as the POSIX launcher says the same cause.
+std::string errorWords(DWORD error)
 {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return strerror(ENOENT);
+    if (error == ERROR_ACCESS_DENIED)
+        return strerror(EACCES);
+    return "error " + std::to_string(error);
+}
+
+// Reads what the viewer writes on standard error until its end, passing it
+// on to the launcher's own (a log at best) and keeping its end in said.
+void readWords(HANDLE pipe, std::string *said)
+{
+    char chunk[1024];
+    DWORD n = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        DWORD written = 0;
+        if (usable(streams.error))
+            WriteFile(streams.error, chunk, n, &written, nullptr);
+        said->append(chunk, n);
+        if (said->size() > failureSize)
+            said->erase(0, said->size() - failureSize);
+    }
+}
+
+// The viewer's standard output through a pipe, read by a thread of its own
+// beside standard error's: passed on to the launcher's, and counted.
+struct Printed {
+    HANDLE pipe;
+    size_t bytes;
+};
+
+DWORD WINAPI passOutput(void *data)
+{
+    Printed *printed = static_cast<Printed *>(data);
+    char chunk[1024];
+    DWORD n = 0;
+    while (ReadFile(printed->pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        DWORD written = 0;
+        if (usable(streams.output))
+            WriteFile(streams.output, chunk, n, &written, nullptr);
+        printed->bytes += n;
+    }
+    return 0;
+}
+
+// What to tell of a viewer that ended with status, where it failed: it
+// crashed, or it ended with a failure and said why on standard error before
+// it printed anything (its console text comes once its window is made).
+void describeFailure(DWORD status, const std::string &said, size_t printed, char *failure)
+{
+    // The NTSTATUS values of an exception that ended it: 0xC0000005 and so on.
+    const DWORD exception = 0xC0000000;
+    char line[256];
+    if (status >= exception)
+        snprintf(line, sizeof line, "%s: the viewer crashed (exception 0x%08lx)", launcherName,
+                 static_cast<unsigned long>(status));
+    else if (!said.empty() && printed == 0 && status != 0)
+        snprintf(line, sizeof line, "%s: the viewer failed (status %lu)", launcherName,
+                 static_cast<unsigned long>(status));
+    else
+        return;
+    writeLine(line);
+    char last[failureSize / 2];
+    lastLines(said.data(), said.size(), last, sizeof last);
+    snprintf(failure, failureSize, "%s%s%s", line, said.empty() ? "" : ":\n", last);
+}
+
+}  // namespace
+
+int runViewer(const char *name, int optionCount, char **options, char *failure)
+{
+    *failure = '\0';
     const std::wstring target = fullPath(widen(name));
     const std::wstring viewer = findViewer();
     std::wstring folder;
@@ -276,25 +356,63 @@ int runViewer(const char *name, int optionCount, char **options)
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = viewerHandle(streams.input);
-    startup.hStdOutput = viewerHandle(streams.output);
-    startup.hStdError = viewerHandle(streams.error);
+
+    // Where no console is seen, the viewer's standard error comes through a
+    // pipe of the launcher's, which keeps its last lines to tell.
+    HANDLE wordsRead = nullptr;
+    HANDLE wordsWritten = nullptr;
+    if (!streams.consoleSeen && CreatePipe(&wordsRead, &wordsWritten, nullptr, 0) == 0)
+        wordsRead = wordsWritten = nullptr;
+    Printed printed = {nullptr, 0};
+    HANDLE printedWritten = nullptr;
+    if (wordsRead && CreatePipe(&printed.pipe, &printedWritten, nullptr, 0) == 0)
+        printed.pipe = printedWritten = nullptr;
+    startup.hStdOutput = printedWritten ? printedWritten : viewerHandle(streams.output);
+    startup.hStdError = wordsWritten ? wordsWritten : viewerHandle(streams.error);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     const DWORD flags = streams.consoleSeen ? 0 : CREATE_NO_WINDOW;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
-        writeLine("ravelinth-open: " + narrow(viewer.c_str(), CP_UTF8) +
-                  ": cannot start it (error " + std::to_string(GetLastError()) + ")");
+        const std::string line = std::string(launcherName) +
+                                 ": cannot start the viewer: " + errorWords(GetLastError()) + ": " +
+                                 narrow(viewer.c_str(), CP_UTF8);
+        writeLine(line);
+        if (!streams.consoleSeen)
+            snprintf(failure, failureSize, "%s", line.c_str());
+        for (HANDLE handle : {wordsRead, wordsWritten, printed.pipe, printedWritten})
+            if (handle)
+                CloseHandle(handle);
         removeFolder();
         return 127;
     }
     CloseHandle(process.hThread);
     viewerProcess = process.hProcess;
+    std::string said;
+    HANDLE outputThread = nullptr;
+    if (printed.pipe) {
+        CloseHandle(printedWritten);
+        outputThread = CreateThread(nullptr, 0, passOutput, &printed, 0, nullptr);
+    }
+    if (wordsRead) {
+        // Only the viewer's copy left, so that the pipe ends with it.
+        CloseHandle(wordsWritten);
+        readWords(wordsRead, &said);
+        CloseHandle(wordsRead);
+    }
+    if (outputThread) {
+        WaitForSingleObject(outputThread, INFINITE);
+        CloseHandle(outputThread);
+    }
+    if (printed.pipe)
+        CloseHandle(printed.pipe);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     removeFolderAfterViewer();
+    if (!streams.consoleSeen)
+        describeFailure(status, said, printed.bytes, failure);
     return int(status);
 }
 

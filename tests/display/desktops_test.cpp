@@ -472,10 +472,10 @@ TEST_P(BoxOnSmallScreen, InsideWithItsFrame)
     if (c.notice) {
         // A long name: the box is as wide as the screen allows and its text
         // takes all the lines it leaves.
-        std::string text = "/home/user/";
-        while (text.size() < 270)
+        std::string text = "ravelinth-open: no such file: /home/user/";
+        while (text.size() < 300)
             text += "a-folder-with-a-long-name/";
-        text += "holiday.bmp: No such file or directory";
+        text += "holiday.bmp";
         ASSERT_TRUE(
             startProgram(&run, server, dir, {RAVELINTH_TELL_USER_PROBE, noticeCaption, text}, dir));
         box = waitForWindow(display, noticeCaption, 15000);

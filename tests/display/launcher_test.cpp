@@ -6,6 +6,7 @@
 #include "viewer_session.h"
 
 #include "bmp_writer.h"
+#include "refusal_lines.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
@@ -119,9 +120,11 @@ protected:
     }
 
     // The launcher, started in dir/cwd with TMPDIR set to the test's own folder, and the viewer
-    // through the checker's wrapper when the display tests have one, as the launcher is.
+    // through the checker's wrapper when the display tests have one, as the launcher is; more
+    // is added to its environment, and terminal, when set, is its standard input.
     void startLauncher(const std::string &cwd, const std::vector<std::string> &args,
-                       const char *displayVariable = nullptr)
+                       const char *displayVariable = nullptr,
+                       const std::vector<std::string> &more = {}, const char *terminal = nullptr)
     {
         std::vector<std::string> argv = {"env", "TMPDIR=" + tmp};
         const char *wrapper = getenv("RAVELINTH_VIEWER_WRAPPER");
@@ -132,11 +135,13 @@ protected:
             ASSERT_EQ(chmod(script.c_str(), 0755), 0);
             argv.push_back("RAVELINTH_VIEWER=" + script);
         }
+        argv.insert(argv.end(), more.begin(), more.end());
         const std::vector<std::string> launcher = launcherCommand(RAVELINTH_LAUNCHER);
         argv.insert(argv.end(), launcher.begin(), launcher.end());
         argv.insert(argv.end(), args.begin(), args.end());
-        if (!terminalInput.empty())
-            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", terminalInput});
+        const std::string input = terminal ? std::string(terminal) : terminalInput;
+        if (!input.empty())
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" <\"$0\"", input});
         ASSERT_TRUE(startProgram(&run, server, dir + "/" + cwd, argv, out, displayVariable));
     }
 
@@ -561,6 +566,26 @@ bool rootCanBecomeNobody()
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// text's words, split at its spaces: where a line is broken, each is drawn whole.
+std::vector<std::string> wordsOf(const std::string &text)
+{
+    std::vector<std::string> words;
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+        end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+    }
+    return words;
+}
+
+// The index of the first of parts that whole does not hold, or parts.size().
+size_t firstMissing(const Frame &whole, const std::vector<Frame> &parts)
+{
+    size_t i = 0;
+    while (i < parts.size() && containsFrame(whole, parts[i]))
+        ++i;
+    return i;
+}
+
 class Refuses : public LauncherOnXvfb, public ::testing::WithParamInterface<RefusedCase> {
 protected:
     // Makes args[0] as the case asks and starts the launcher on the arguments, with a
@@ -643,8 +668,8 @@ TEST_P(Refuses, WithOneLineAndNoWindow)
 class RefusesWithNotice : public Refuses {};
 
 // Started with no terminal, as from a file manager, the launcher shows the same line in the
-// notice, found by its title and its text compared with what it drew, and ends once it is
-// dismissed.
+// notice, found by its title and its text compared with what it drew word by word (a line
+// longer than the notice is wide is broken at its spaces), and ends once it is dismissed.
 TEST_P(RefusesWithNotice, InTheNoticeToo)
 {
     startRefused(false);
@@ -654,14 +679,24 @@ TEST_P(RefusesWithNotice, InTheNoticeToo)
     ASSERT_NE(box, 0u) << "no window titled " << noticeCaption << "; stderr: " << viewerStderr(run);
     EXPECT_EQ(viewerStderr(run), std::string(GetParam().line) + "\n");
     EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
-    Frame drawn, expected;
+    const std::vector<std::string> words = wordsOf(GetParam().line);
+    std::vector<Frame> expected(words.size());
     int lacking = 0;
-    ASSERT_TRUE(renderNoticeText(display, GetParam().line, &expected, &lacking));
+    for (size_t i = 0; i < words.size(); ++i) {
+        int lacks = 0;
+        ASSERT_TRUE(renderNoticeText(display, words[i], &expected[i], &lacks));
+        lacking += lacks;
+    }
     EXPECT_EQ(lacking, 0) << "no font here has some of the line's characters, so that the "
                              "notice's fallback goes untried: scripts/setup.sh test installs one";
+    Frame drawn;
+    size_t missing = 0;
     EXPECT_TRUE(waitForFrame(
-        display, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); }, &drawn))
-        << "the notice does not show the line; it is " << drawn.width << " x " << drawn.height;
+        display, box, 5000,
+        [&](const Frame &f) { return (missing = firstMissing(f, expected)) == expected.size(); },
+        &drawn))
+        << "the notice does not show \"" << words[std::min(missing, words.size() - 1)]
+        << "\"; it is " << drawn.width << " x " << drawn.height;
     if (std::string(GetParam().name) == "depth_32") {
         ASSERT_TRUE(saveScreenshot(display, box, "refusal"));
     }
@@ -711,6 +746,19 @@ struct SeveralCase {
 };
 
 void PrintTo(const SeveralCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+struct FailedStartCase {
+    const char *name;
+    bool missingViewer;  // RAVELINTH_VIEWER names a program that is not there
+    bool terminal;       // a terminal on the launcher's standard input
+    int status;          // the launcher's
+    const char *word;    // one word of what the notice says, drawn, where there is a notice
+};
+
+void PrintTo(const FailedStartCase &c, std::ostream *out)
 {
     *out << c.name;
 }
@@ -784,7 +832,186 @@ INSTANTIATE_TEST_SUITE_P(
             "two_from_a_file_manager", {"second.bmp"}, oneAtATime + "second.bmp", {}, false}),
     CaseName());
 
-const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+// A test that starts the launcher on an Xvfb of its own, beside the suite's.
+class LauncherOnOwnXvfb : public LauncherOnXvfb {
+protected:
+    void startOwnServer(const char *screen, const std::vector<std::string> &extra = {})
+    {
+        ASSERT_TRUE(startXvfb(&own, dir, screen, extra)) << "Xvfb did not start";
+        ownDisplay = XOpenDisplay(own.name.c_str());
+        ASSERT_NE(ownDisplay, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (terminalFd >= 0)
+            close(terminalFd);
+        if (ownDisplay)
+            XCloseDisplay(ownDisplay);
+        stopServer(&own);
+        LauncherOnXvfb::TearDown();
+    }
+
+    XServer own;
+    Display *ownDisplay = nullptr;
+    int terminalFd = -1;
+};
+
+class TellsAFailedStart : public LauncherOnOwnXvfb,
+                          public ::testing::WithParamInterface<FailedStartCase> {};
+
+// On a display without GLX the viewer ends at its start with freeglut's line on standard
+// error; a viewer that is not there cannot start at all. With no terminal, as from a file
+// manager, the launcher shows a notice with what went wrong and the viewer's own words, and
+// ends once it is dismissed; at a terminal the words go there alone, with no notice.
+TEST_P(TellsAFailedStart, InANoticeWhereNoOneSeesStandardError)
+{
+    const FailedStartCase &c = GetParam();
+    startOwnServer("1280x1024x24", {"-extension", "GLX"});
+    ASSERT_FALSE(HasFatalFailure());
+    const XServer &noGlx = own;
+    Display *noGlxDisplay = ownDisplay;
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", patternPicture(16, 8, 24)));
+    const std::string missing = dir + "/gone/ravelinth";
+    std::vector<std::string> more;
+    if (c.missingViewer)
+        more.push_back("RAVELINTH_VIEWER=" + missing);
+    if (c.terminal) {
+        terminalFd = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminalFd, 0);
+        ASSERT_EQ(grantpt(terminalFd), 0);
+        ASSERT_EQ(unlockpt(terminalFd), 0);
+    }
+    startLauncher("", {"holiday.bmp"}, noGlx.name.c_str(), more,
+                  c.terminal ? ptsname(terminalFd) : nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    // What the viewer or the system says, worked out from the case.
+    const std::string said =
+        c.missingViewer
+            ? "ravelinth-open: cannot start the viewer: No such file or directory: " + missing +
+                  "\n"
+            : "OpenGL GLX extension not supported by display '" + noGlx.name + "'\n";
+    if (c.terminal) {
+        ASSERT_TRUE(waitViewer(&run, 15000)) << "the launcher did not end";
+        EXPECT_NE(viewerStderr(run).find(said), std::string::npos) << viewerStderr(run);
+        EXPECT_EQ(viewerStderr(run).find("ravelinth-open: the viewer"), std::string::npos)
+            << viewerStderr(run);
+        EXPECT_EQ(waitForWindow(noGlxDisplay, noticeCaption, 0), 0u) << "a notice at a terminal";
+    } else {
+        const Window box = waitForWindow(noGlxDisplay, noticeCaption, 15000);
+        ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+        EXPECT_TRUE(viewerAlive(&run)) << "ended before the notice was dismissed";
+        const std::string err = viewerStderr(run);
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        if (!c.missingViewer) {
+            EXPECT_NE(err.find(said + "ravelinth-open: the viewer failed (status 1)\n"),
+                      std::string::npos)
+                << err;
+        }
+        Frame drawn, expected;
+        int lacking = 0;
+        ASSERT_TRUE(renderNoticeText(noGlxDisplay, c.word, &expected, &lacking));
+        EXPECT_TRUE(waitForFrame(
+            noGlxDisplay, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); },
+            &drawn))
+            << "the notice does not show " << c.word;
+        answerQuestion(noGlxDisplay, box, Answer::Enter);
+        ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+    EXPECT_EQ(entries(tmp), std::vector<std::string>{}) << "a folder was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LauncherStarts, TellsAFailedStart,
+    ::testing::Values(FailedStartCase{"no_glx", false, false, 1, "GLX"},
+                      FailedStartCase{"no_glx_at_a_terminal", false, true, 1, nullptr},
+                      FailedStartCase{"missing_viewer", true, false, 127, "directory:"},
+                      FailedStartCase{"missing_viewer_at_a_terminal", true, true, 127, nullptr}),
+    CaseName());
+
+// A viewer whose driver writes on standard error as it runs (a script in its place writes a
+// line first), ended by ESC with its status 1, is no failure: with no terminal, the launcher
+// shows no notice and ends with it, having passed on the line and the console text.
+TEST_F(LauncherOnXvfb, ToldNothingOfAChattyViewerEndedByEscape)
+{
+    const std::string script = dir + "/chatty-viewer";
+    ASSERT_TRUE(
+        writeText(script, std::string("#!/bin/sh\necho 'libEGL warning: noise' >&2\nexec '") +
+                              RAVELINTH_BINARY + "' \"$@\"\n"));
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    const TestPicture picture = patternPicture(40, 30, 24);
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", picture));
+    startLauncher("", {"holiday.bmp"}, nullptr, {"RAVELINTH_VIEWER=" + script});
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u) << "no question; stderr: " << viewerStderr(run);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(waitViewer(&run, 15000)) << "the launcher did not end: a notice?";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(viewerStderr(run), "libEGL warning: noise\n");
+    expectConsole(viewerStdout(run), false);
+}
+
+// A 287-character path, as a file manager passes it, refused in a notice on a screen of the
+// smallest box's size (360 x 180 at 96 dpi: five lines of 274 pixels, too few for the whole
+// line): the reason is drawn whole, every word of it, and the name is what is cut short, its
+// file's own name not drawn and the ellipsis at the end.
+TEST_F(LauncherOnOwnXvfb, ShortensTheNameNotTheReason)
+{
+    startOwnServer("360x180x24");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string fileName = "IMG_20260814_panorama.bmp";
+    std::string path = dir + "/";
+    const std::string segment = "Summer holidays in Brittany/";
+    while (path.size() + segment.size() + fileName.size() <= 287)
+        path += segment;
+    path += std::string(287 - path.size() - fileName.size() - 1, 'x') + "/";
+    for (size_t slash = path.find('/', dir.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ASSERT_TRUE(mkdir(path.substr(0, slash).c_str(), 0755) == 0 || errno == EEXIST);
+    path += fileName;
+    ASSERT_EQ(path.size(), 287u);
+    ASSERT_TRUE(writeFile(path, headerOnly(32, 0)));
+    startLauncher("", {path}, own.name.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = waitForWindow(ownDisplay, noticeCaption, 15000);
+    ASSERT_NE(box, 0u) << "no notice; stderr: " << viewerStderr(run);
+    const std::string reason = "ravelinth-open: a 32-bit BMP" + std::string(shows) + ":";
+    EXPECT_EQ(viewerStderr(run), reason + " " + path + "\n");
+    const std::vector<std::string> words = wordsOf(reason);
+    std::vector<Frame> expected(words.size());
+    Frame ellipsis, name;
+    int lacking = 0;
+    for (size_t i = 0; i < words.size(); ++i)
+        ASSERT_TRUE(renderNoticeText(ownDisplay, words[i], &expected[i], &lacking));
+    ASSERT_TRUE(renderNoticeText(ownDisplay, "\u2026", &ellipsis, &lacking));
+    ASSERT_TRUE(renderNoticeText(ownDisplay, fileName, &name, &lacking));
+    Frame drawn;
+    size_t missing = 0;
+    EXPECT_TRUE(waitForFrame(
+        ownDisplay, box, 5000,
+        [&](const Frame &f) {
+            return (missing = firstMissing(f, expected)) == expected.size() &&
+                   containsFrame(f, ellipsis);
+        },
+        &drawn))
+        << "the notice does not show \""
+        << (missing < words.size() ? words[missing] : std::string("\u2026")) << "\"; it is "
+        << drawn.width << " x " << drawn.height;
+    EXPECT_FALSE(containsFrame(drawn, name)) << "the whole name fits: the case shows nothing";
+    answerQuestion(ownDisplay, box, Answer::Enter);
+    ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+}
+
 // A name in Latin letters with accents and in Japanese, as the user's files have them.
 const std::string cjkName = "café ünïcødé 日本語.bmp";
 // The usage, less its last line end (the table's lines have none).
@@ -833,12 +1060,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 const std::vector<RefusedCase> refusedCases = {
-    {"missing",
-     {"holiday.bmp"},
-     Made::Nothing,
-     {},
-     "ravelinth-open: holiday.bmp: No such file or directory",
-     true},
+    {"missing", {"holiday.bmp"}, Made::Nothing, {}, refusal(missingReason, "holiday.bmp"), true},
     // Options come before FILE: a GLUT option there is not one of the launcher's.
     {"unknown_option",
      {"-display", ":0"},
@@ -856,90 +1078,85 @@ const std::vector<RefusedCase> refusedCases = {
      {"--", "-display", ":0"},
      Made::Nothing,
      {},
-     "ravelinth-open: -display: No such file or directory",
+     refusal(missingReason, "-display"),
      false},
     {"dangling_link",
      {"gone.bmp"},
      Made::DanglingLink,
      {},
-     "ravelinth-open: gone.bmp: No such file or directory",
+     refusal(missingReason, "gone.bmp"),
      false},
-    {"empty_name", {""}, Made::Nothing, {}, "ravelinth-open: : No such file or directory", false},
+    {"empty_name", {""}, Made::Nothing, {}, refusal(missingReason, ""), false},
     {"unreadable",
      {"private pic.bmp"},
      Made::Unreadable,
      pictureFile(patternPicture(8, 8, 24)),
-     "ravelinth-open: private pic.bmp: Permission denied",
+     refusal(unreadableReason, "private pic.bmp"),
      false},
     // A folder opens, and its read fails for everyone.
-    {"a_directory",
-     {"album.bmp"},
-     Made::Directory,
-     {},
-     "ravelinth-open: album.bmp: Is a directory",
-     false},
+    {"a_directory", {"album.bmp"}, Made::Directory, {}, refusal(folderReason, "album.bmp"), false},
     {"not_a_bmp",
      {"notes.bmp"},
      Made::File,
      {'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p', '\n'},
-     "notes.bmp: not a BMP file" + std::string(shows),
+     refusal("not a BMP file" + std::string(shows), "notes.bmp"),
      false},
     {"depth_32",
      {"alpha.bmp"},
      Made::File,
      headerOnly(32, 0),
-     "alpha.bmp: a 32-bit BMP" + std::string(shows),
+     refusal("a 32-bit BMP" + std::string(shows), "alpha.bmp"),
      true},
     // As GIMP and ImageMagick write 32-bit pictures with alpha.
     {"bit_fields_32",
      {"gimp.bmp"},
      Made::File,
      headerOnly(32, 3),
-     "gimp.bmp: a 32-bit BMP with bit fields" + std::string(shows),
+     refusal("a 32-bit BMP with bit fields" + std::string(shows), "gimp.bmp"),
      false},
     {"depth_4",
      {"old.bmp"},
      Made::File,
      headerOnly(4, 0),
-     "old.bmp: a 4-bit BMP" + std::string(shows),
+     refusal("a 4-bit BMP" + std::string(shows), "old.bmp"),
      false},
     // Letters of other scripts, those no Latin font has drawn in a font that has them.
     {"cjk_name",
      {cjkName},
      Made::File,
      headerOnly(32, 0),
-     cjkName + ": a 32-bit BMP" + shows,
+     refusal("a 32-bit BMP" + std::string(shows), cjkName),
      true},
     {"rle8",
      {"scan.bmp"},
      Made::File,
      headerOnly(8, 1),
-     "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows),
+     refusal("an RLE-compressed 8-bit BMP" + std::string(shows), "scan.bmp"),
      true},
     {"rle4",
      {"scan4.bmp"},
      Made::File,
      headerOnly(4, 2),
-     "scan4.bmp: an RLE-compressed 4-bit BMP" + std::string(shows),
+     refusal("an RLE-compressed 4-bit BMP" + std::string(shows), "scan4.bmp"),
      false},
     {"short_header",
      {"cut.bmp"},
      Made::File,
      withoutTail(headerOnly(24, 0), 256 + 24),
-     "cut.bmp: a truncated BMP: the file ends inside its header",
+     refusal("a truncated BMP: the file ends inside its header", "cut.bmp"),
      false},
     // 8 rows of 24 bytes, 56 of them missing.
     {"truncated_data",
      {"half.bmp"},
      Made::File,
      withoutTail(headerOnly(24, 0), 256 - 192 + 56),
-     "half.bmp: a truncated BMP: the file ends 56 bytes before its picture does",
+     refusal("a truncated BMP: the file ends 56 bytes before its picture does", "half.bmp"),
      true},
     {"no_picture_size",
      {"empty.bmp"},
      Made::File,
      headerOnly(24, 0, 0),
-     "empty.bmp: a damaged BMP: its header gives no picture size to show",
+     refusal("a damaged BMP: its header gives no picture size to show", "empty.bmp"),
      false},
     {"no_file", {}, Made::Nothing, {}, usage, false},
     {"only_end_of_options", {"--"}, Made::Nothing, {}, usage, false},

@@ -11,7 +11,7 @@
 namespace {
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
-const char *const noticeText = "holiday.bmp: No such file or directory";
+const char *const noticeText = "ravelinth-open: no such file: holiday.bmp";
 
 const uint32_t textColour = 0x101010;
 const uint32_t warningColour = 0xf5b800;
@@ -150,15 +150,16 @@ std::string longNameLine(const std::string &segment, const char *separator)
     while (name.size() + segment.size() + 1 <= 260)
         name += separator + segment;
     name.resize(260, 'x');
-    return name + ": a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+    return "ravelinth-open: a 32-bit BMP (Ravelinth shows uncompressed 8- and 24-bit BMP files): " +
+           name;
 }
 
 // A full path of 260 characters, as a file manager passes it.
 const std::string longPathLine =
+    "ravelinth-open: a 32-bit BMP (Ravelinth shows uncompressed 8- and 24-bit BMP files): "
     "/home/camille/Pictures/Family/2026 Summer holidays in Brittany and Normandy/Day 12 - "
     "Mont-Saint-Michel at low tide, with the whole family and the dog/Scanned prints from "
-    "grandmother's album, kept as an uncompressed BMP/IMG_20260814_183012_panorama_final_v2.bmp"
-    ": a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files";
+    "grandmother's album, kept as an uncompressed BMP/IMG_20260814_183012_panorama_final_v2.bmp";
 
 struct LongCase {
     const char *name;

@@ -5,6 +5,7 @@
 #include "windows_session.h"
 
 #include "bmp_writer.h"
+#include "refusal_lines.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,7 +32,6 @@ const char *const noticeCaption = "Ravelinth: cannot show the file";
 const char *const oneAtATimeCaption = "Ravelinth: one picture at a time";
 // A name outside every ANSI code page: Japanese and accented Latin letters.
 const char *const worldName = "\xe5\x86\x99\xe7\x9c\x9f \xc3\xa9t\xc3\xa9.bmp";
-const char *const shows = "; Ravelinth shows uncompressed 8- and 24-bit BMP files";
 
 // How a user starts the launcher.
 enum class Start {
@@ -104,14 +104,20 @@ protected:
         ASSERT_EQ(launcherFolders(), std::vector<std::string>{}) << "left by an earlier run";
     }
 
-    void startLauncher(const std::vector<std::string> &args, Start how = Start::Direct)
+    // The launcher started as asked; launcher, when set, is another copy of it, and viewer,
+    // when set, the RAVELINTH_VIEWER it gets.
+    void startLauncher(const std::vector<std::string> &args, Start how = Start::Direct,
+                       const std::string &launcher = RAVELINTH_LAUNCHER,
+                       const std::string &viewer = std::string())
     {
         std::vector<std::string> argv = {RAVELINTH_UNDER_WINE};
+        if (!viewer.empty())
+            argv.insert(argv.begin(), {"env", "RAVELINTH_VIEWER=" + viewer});
         if (how == Start::AsExplorer)
             argv.emplace_back(START_AS_EXPLORER);
         if (how == Start::FromCmd)
             argv.insert(argv.end(), {"cmd", "/c"});
-        argv.push_back(how == Start::Direct ? RAVELINTH_LAUNCHER : windowsPath(RAVELINTH_LAUNCHER));
+        argv.push_back(how == Start::Direct ? launcher : windowsPath(launcher));
         argv.insert(argv.end(), args.begin(), args.end());
         if (how == Start::OnTerminal) {
             // script gives it a pty and writes what the terminal shows on its standard output.
@@ -292,11 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsEnding{"ctrl_c", Ending::Interrupt, Start::FromCmd}),
     CaseName());
 
+// What the case's file is made as.
+enum class Made { File, Folder, Unreadable };
+
 struct WindowsRefusal {
     const char *name;
     const char *file;
-    std::vector<uint8_t> bytes;  // none: the file is not made
+    std::vector<uint8_t> bytes;  // none: the file is not made, for Made::File
     std::string line;
+    Made made;
 };
 
 void PrintTo(const WindowsRefusal &c, std::ostream *out)
@@ -321,8 +331,17 @@ class Refuses : public WindowsLauncher, public ::testing::WithParamInterface<Win
 TEST_P(Refuses, WithTheLineAndAMessageBox)
 {
     const WindowsRefusal &c = GetParam();
-    if (!c.bytes.empty()) {
-        ASSERT_TRUE(writeFile(dir + "/" + c.file, c.bytes));
+    const std::string path = dir + "/" + c.file;
+    if (c.made == Made::Folder) {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    } else if (!c.bytes.empty()) {
+        ASSERT_TRUE(writeFile(path, c.bytes));
+    }
+    if (c.made == Made::Unreadable) {
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        // Wine opens what its user may: as root, everything.
+        if (access(path.c_str(), R_OK) == 0)
+            GTEST_SKIP() << "a mode-0000 file is readable to this user, and so to Wine";
     }
     startLauncher({c.file});
     const Window box = waitForWindow(display, noticeCaption, 60000);
@@ -345,19 +364,97 @@ INSTANTIATE_TEST_SUITE_P(
     LauncherFiles, Refuses,
     ::testing::Values(
         WindowsRefusal{
-            "missing", "holiday.bmp", {}, "ravelinth-open: holiday.bmp: No such file or directory"},
+            "missing", "holiday.bmp", {}, refusal(missingReason, "holiday.bmp"), Made::File},
+        // The C runtime cannot open a folder, and says "Permission denied" of it.
+        WindowsRefusal{
+            "a_directory", "album.bmp", {}, refusal(folderReason, "album.bmp"), Made::Folder},
+        WindowsRefusal{"unreadable", "private pic.bmp", pictureFile(patternPicture(8, 8, 24)),
+                       refusal(unreadableReason, "private pic.bmp"), Made::Unreadable},
         WindowsRefusal{"depth_32", "alpha.bmp", headerOnly(32, 0),
-                       "alpha.bmp: a 32-bit BMP" + std::string(shows)},
+                       refusal("a 32-bit BMP" + std::string(shows), "alpha.bmp"), Made::File},
         WindowsRefusal{"rle8", "scan.bmp", headerOnly(8, 1),
-                       "scan.bmp: an RLE-compressed 8-bit BMP" + std::string(shows)},
-        WindowsRefusal{"truncated_data", "half.bmp", headerOnly(24, 0, 120),
-                       "half.bmp: a truncated BMP: the file ends 56 bytes before its picture "
-                       "does"},
+                       refusal("an RLE-compressed 8-bit BMP" + std::string(shows), "scan.bmp"),
+                       Made::File},
+        WindowsRefusal{
+            "truncated_data", "half.bmp", headerOnly(24, 0, 120),
+            refusal("a truncated BMP: the file ends 56 bytes before its picture does", "half.bmp"),
+            Made::File},
         WindowsRefusal{"name_beyond_code_page",
                        worldName,
                        {'G', 'I', 'F', '8', '9', 'a'},
-                       worldName + std::string(": not a BMP file") + shows}),
+                       refusal("not a BMP file" + std::string(shows), worldName),
+                       Made::File}),
     CaseName());
+
+struct WindowsFailedStart {
+    const char *name;
+    bool missingViewer;  // the launcher copied alone to a folder, without ravelinth.exe
+    int status;          // the launcher's
+};
+
+void PrintTo(const WindowsFailedStart &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TellsAFailedStart : public WindowsLauncher,
+                          public ::testing::WithParamInterface<WindowsFailedStart> {};
+
+// With no console seen, a viewer that cannot start, or one that ends at once with a failure and
+// its reason on standard error (cmd standing in for it), is told in a box: what went wrong and
+// the viewer's own words, read back exactly.
+TEST_P(TellsAFailedStart, InAMessageBox)
+{
+    const WindowsFailedStart &c = GetParam();
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", patternPicture(16, 8, 24)));
+    std::string said;
+    if (c.missingViewer) {
+        const std::string copy = dir + "/ravelinth-open.exe";
+        const std::string bytes = readWholeFile(RAVELINTH_LAUNCHER);
+        ASSERT_TRUE(writeFile(copy, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+        startLauncher({"holiday.bmp"}, Start::Direct, copy);
+        said = "ravelinth-open: cannot start the viewer: No such file or directory: " +
+               windowsPath(dir + "/ravelinth.exe");
+    } else {
+        startLauncher({"holiday.bmp", "/c", "echo no GL here>&2& exit 3"}, Start::Direct,
+                      RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+        said = "ravelinth-open: the viewer failed (status 3):\nno GL here";
+    }
+    EXPECT_EQ(messageBoxText(noticeCaption), said) << "stderr: " << viewerStderr(run);
+    EXPECT_TRUE(viewerAlive(&run)) << "ended before the box was dismissed";
+    pressUntilGone(noticeCaption, XK_Return);
+    ASSERT_TRUE(waitViewer(&run, 20000)) << "the launcher did not end";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+    EXPECT_EQ(launcherFolders(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(LauncherStarts, TellsAFailedStart,
+                         ::testing::Values(WindowsFailedStart{"missing_viewer", true, 127},
+                                           WindowsFailedStart{"viewer_fails", false, 3}),
+                         CaseName());
+
+// A viewer whose driver writes on standard error as it runs (cmd writes a line, then starts it),
+// ended by ESC with its status 1, is no failure: no box, and the launcher ends with it.
+TEST_F(WindowsLauncher, ToldNothingOfAChattyViewerEndedByEscape)
+{
+    const TestPicture picture = patternPicture(40, 30, 24);
+    ASSERT_TRUE(writePicture(dir + "/holiday.bmp", picture));
+    std::string viewer = RAVELINTH_LAUNCHER;
+    viewer = windowsPath(viewer.substr(0, viewer.rfind('/')) + "/ravelinth.exe");
+    startLauncher({"holiday.bmp", "/c", "echo libEGL warning: noise>&2& " + viewer}, Start::Direct,
+                  RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+    pressUntilGone(questionTitle, XK_n);
+    const Window window = waitForWindow(display, viewerTitle, 30000);
+    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle << "; stderr " << viewerStderr(run);
+    EXPECT_TRUE(waitForSize(display, window, picture.width, picture.height, 10000));
+    expectFrameSoon(display, window, picture);
+    pressKey(display, window, XK_Escape);
+    expectEnd(1);
+    EXPECT_NE(viewerStderr(run).find("libEGL warning: noise"), std::string::npos)
+        << viewerStderr(run);
+    EXPECT_NE(viewerStdout(run).find("Touches :"), std::string::npos) << viewerStdout(run);
+}
 
 struct WindowsStart {
     const char *name;
@@ -447,12 +544,12 @@ INSTANTIATE_TEST_SUITE_P(
     LauncherTells, TellsWhereSeen,
     ::testing::Values(
         WindowsTold{"refusal_as_explorer", Start::AsExplorer, worldName,
-                    worldName + std::string(": not a BMP file") + shows},
+                    refusal("not a BMP file" + std::string(shows), worldName)},
         WindowsTold{"refusal_from_cmd", Start::FromCmd, worldName,
-                    worldName + std::string(": not a BMP file") + shows + "\r\n"},
-        // Wine's terminal breaks lines at its width: the name and what follows it at once.
+                    refusal("not a BMP file" + std::string(shows), worldName) + "\r\n"},
+        // Wine's terminal breaks lines at its width: the reason, at once.
         WindowsTold{"refusal_on_a_terminal", Start::OnTerminal, worldName,
-                    worldName + std::string(": not a BMP file")},
+                    "ravelinth-open: not a BMP file"},
         WindowsTold{"usage_as_explorer", Start::AsExplorer, nullptr,
                     "usage: ravelinth-open [--] FILE [GLUT options...]\n\nDrop a BMP file onto "
                     "ravelinth-open.exe, or choose Ravelinth in a BMP file's \"Open with\" menu."},

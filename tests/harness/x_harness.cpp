@@ -161,12 +161,14 @@ bool startServer(XServer *server, const std::vector<std::string> &argv, const st
 
 }  // namespace
 
-bool startXvfb(XServer *server, const std::string &workDir, const char *screen)
+bool startXvfb(XServer *server, const std::string &workDir, const char *screen,
+               const std::vector<std::string> &extra)
 {
-    return startServer(server,
-                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                        "-noreset", "+extension", "XTEST"},
-                       workDir);
+    std::vector<std::string> argv = {"Xvfb",     "-displayfd", "3",         "-screen",
+                                     "0",        screen,       "-nolisten", "tcp",
+                                     "-noreset", "+extension", "XTEST"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return startServer(server, argv, workDir);
 }
 
 bool startXorg(XServer *server, const std::string &workDir, const std::string &config, int depth)

@@ -19,7 +19,9 @@ struct XServer {
 
 // Starts Xvfb on a display number the server picks itself (-displayfd), so
 // that runs side by side never race for one.
-bool startXvfb(XServer *server, const std::string &workDir, const char *screen = "1280x1024x24");
+// extra ends its command line.
+bool startXvfb(XServer *server, const std::string &workDir, const char *screen = "1280x1024x24",
+               const std::vector<std::string> &extra = {});
 // Starts Xorg with the given configuration file (dummy video driver), as root;
 // at its default depth, or at depth when one is given.
 bool startXorg(XServer *server, const std::string &workDir, const std::string &config,

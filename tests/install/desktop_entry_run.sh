@@ -86,7 +86,7 @@ status=0
 wait "$run_pid" || status=$?
 run_pid=
 [ "$status" -eq 2 ] || fail "refused with status $status, not 2"
-line="$refused: a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files"
+line="ravelinth-open: a 32-bit BMP (Ravelinth shows uncompressed 8- and 24-bit BMP files): $refused"
 [ "$(cat "$work/stderr")" = "$line" ] || fail "not the one line '$line' on standard error"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
 echo "desktop entry: valid, icons at 16 to 256 px, xdg-open showed the picture, ESC;"

@@ -23,7 +23,7 @@ status=0
 TMPDIR=$work/tmp script -qec "$(printf '%q ' "$launcher" "$refused")" /dev/null \
   </dev/null >"$work/terminal" 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "refused with status $status, not 2: $(cat "$work/terminal")"
-line="$refused: a 32-bit BMP; Ravelinth shows uncompressed 8- and 24-bit BMP files"
+line="ravelinth-open: a 32-bit BMP (Ravelinth shows uncompressed 8- and 24-bit BMP files): $refused"
 [ "$(tr -d '\r' <"$work/terminal")" = "$line" ] ||
   fail "the terminal shows '$(tr -d '\r' <"$work/terminal")', not the one line '$line'"
 xdotool search --onlyvisible --name '^Ravelinth' >/dev/null 2>&1 &&

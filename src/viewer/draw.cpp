@@ -67,6 +67,37 @@ void drawBands(int drawnWidth, int drawnHeight)
 
 }  // namespace
 
+bool warmDrawing(int kind)
+{
+    // llvmpipe turns each glDrawPixels into a texture of its size and
+    // compiles, at the first draw of each kind, the set-up and the fragment
+    // code for it: one kind for each format and for a width and a height
+    // that are powers of two or not (a picture's bands differ from its last
+    // band in this). 3 stands for any other width or height, 4 for a power
+    // of two; the kinds go from the most common (a 24-bit picture of any
+    // width, its last band a power of two high or not) to the rarest, as an
+    // answer can end the warming at any of them.
+    struct Kind {
+        GLenum format;
+        int width, height;
+    };
+    static const Kind kinds[] = {{bitmapFormatRgb, 3, 3},       {bitmapFormatRgb, 3, 4},
+                                 {bitmapFormatLuminance, 3, 3}, {bitmapFormatLuminance, 3, 4},
+                                 {bitmapFormatRgb, 4, 4},       {bitmapFormatLuminance, 4, 4},
+                                 {bitmapFormatRgb, 4, 3},       {bitmapFormatLuminance, 4, 3}};
+    static const GLubyte pixels[4 * 4 * 3] = {};
+    if (kind < 0 || kind >= int(sizeof kinds / sizeof kinds[0]))
+        return false;
+    const Kind &drawn = kinds[kind];
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 4);
+    glRasterPos2i(0, 0);
+    glDrawPixels(drawn.width, drawn.height, drawn.format, GL_UNSIGNED_BYTE, pixels);
+    glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(drawn.height), nullptr);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
+}
+
 void reshapeView(int w, int h)
 {
     viewer.surfaceWidth = w;

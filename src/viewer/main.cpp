@@ -3,6 +3,7 @@
 // taken whenever it comes.
 #include "background.h"
 #include "process_environment.h"
+#include "surface.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -127,6 +128,8 @@ int main(int argc, char **argv)
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
     nameViewerSurfaces(displayName);
+    // While the user reads: the GL context compiled for the first frame.
+    warmSurfaceContext();
     chooseScreenMode();
     if (viewer.fullScreen)
         enterFullScreen(displayName);

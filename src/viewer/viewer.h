@@ -47,6 +47,8 @@ void fitPictureWindow();
 // it cannot after all.
 void startScreenModeQuestion(const char *displayName);
 void chooseScreenMode();
+// Whether the question has been answered, without waiting for it.
+bool screenModeAnswered();
 void enterFullScreen(const char *displayName);
 // Game mode left for good, the desktop's mode and focus back.
 void leaveFullScreen();
@@ -58,5 +60,9 @@ void handleKey(unsigned char key, int x, int y);
 // Centres the picture on the surface as it now is and asks for a frame:
 // for a picture that arrives after the first reshape.
 void placePicture();
+// Draws the kind-th kind of band drawImage hands over (from 0, the most
+// common first) on whatever surface is current, so that its code is
+// compiled before the first frame; false once there are no more kinds.
+bool warmDrawing(int kind);
 
 #endif

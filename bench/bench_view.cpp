@@ -9,15 +9,14 @@
 //   bench_view [--rounds N] WORKDIR RESULTDIR
 //   bench_view --profile PERFDATA WORKDIR [WIDTHxHEIGHTxBITS]
 //
-//   bench_view --answer [--rounds N] [--before TIMED] WORKDIR RESULTDIR
+//   bench_view --answer [--rounds N] [--before TIMED] [--reading MS] WORKDIR RESULTDIR
 //
 // RESULTDIR receives view.md (both tables and the goals). --answer instead
 // times a (exec to the question mapped) and b (the key, sent 0.1 s after
-// that, to the picture) with Mesa's shader cache warm and empty, and feh's
-// exec to the picture, into answer.md; TIMED, another build's
-// ravelinth_timed, runs in the same rounds as "before". --profile instead
-// runs our viewer once on one picture (24-bit 4096 x 4096 unless given)
-// under perf record, ended by ESC once the picture is shown, and writes its
+// that unless --reading says otherwise, to the picture) with Mesa's shader cache warm and empty,
+// and feh's exec to the picture, into answer.md; TIMED, another build's ravelinth_timed, runs in
+// the same rounds as "before". --profile instead runs our viewer once on one picture (24-bit 4096 x
+// 4096 unless given) under perf record, ended by ESC once the picture is shown, and writes its
 // samples to PERFDATA, and its stamps and the moment the picture was seen to
 // PERFDATA.stamps ("name nanoseconds", perf's clock).
 #include "bench_picture.h"
@@ -60,7 +59,7 @@ const Shown baseline = {64, 64, 24};
 // of both, so the second shows what start-up does while the user reads.
 enum Viewer { ours, oursReading, feh, nsxiv, viewerCount };
 const char *const viewerNames[viewerCount] = {"Ravelinth", "Ravelinth, reading", "feh", "nsxiv"};
-// --answer reads for 0.1 s instead.
+// --answer reads for its own time (0.1 s unless told).
 int64_t readingNs = 500 * 1000000LL;
 const int viewerCpus = 4;
 // Our viewer's program, and the Mesa shader cache it runs with (its
@@ -405,7 +404,7 @@ void splitOf(const Run &run, double *columns)
 // given) answered 0.1 s after the question is mapped, with Mesa's shader
 // cache warm (one folder, filled by the warm-up round) and empty (a new
 // folder each run), beside feh's exec to the picture; our peak RSS too.
-int answerTable(int rounds, const std::string &before, const std::string &work,
+int answerTable(int rounds, const std::string &before, int readingMs, const std::string &work,
                 const std::string &results)
 {
     const Shown shownPictures[] = {{1920, 1080, 24}, {1920, 1080, 8}, {4096, 4096, 24}};
@@ -420,7 +419,7 @@ int answerTable(int rounds, const std::string &before, const std::string &work,
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    readingNs = 100 * 1000000LL;
+    readingNs = readingMs * 1000000LL;
     std::vector<std::string> dirs;
     for (const Shown &p : shownPictures) {
         dirs.push_back(work + "/answer-" + std::to_string(dirs.size()));
@@ -473,10 +472,9 @@ int answerTable(int rounds, const std::string &before, const std::string &work,
     auto total = [](const Run &r) { return r.ms; };
     auto peak = [](const Run &r) { return double(r.peakKb) / 1024.0; };
     std::ostringstream out;
-    out << "a: exec to the question mapped; b: the key (sent 0.1 s after the question is mapped) "
-           "to the picture; medians of "
-        << rounds << " alternating rounds after a warm-up round, each viewer on the same "
-        << viewerCpus
+    out << "a: exec to the question mapped; b: the key (sent " << readingMs
+        << " ms after the question is mapped) to the picture; medians of " << rounds
+        << " alternating rounds after a warm-up round, each viewer on the same " << viewerCpus
         << " CPUs; Mesa's shader cache warm (filled by the warm-up round) or "
            "empty (a new MESA_SHADER_CACHE_DIR each run).\n\n";
     out << "| picture | cache";
@@ -558,17 +556,23 @@ int main(int argc, char **argv)
         before = argv[arg + 1];
         arg += 2;
     }
+    int readingMs = 100;
+    if (answer && argc > arg + 1 && strcmp(argv[arg], "--reading") == 0) {
+        readingMs = int(strtol(argv[arg + 1], nullptr, 10));
+        arg += 2;
+    }
     if (argc - arg != 2 || rounds < 1) {
         fprintf(stderr,
                 "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --answer [--rounds N] "
-                "[--before TIMED] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR "
+                "[--before TIMED] [--reading MS] WORKDIR RESULTDIR\n       %s --profile PERFDATA "
+                "WORKDIR "
                 "[WIDTHxHEIGHTxBITS]\n",
                 argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string work = argv[arg], results = argv[arg + 1];
     if (answer)
-        return answerTable(rounds, before, work, results);
+        return answerTable(rounds, before, readingMs, work, results);
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         fprintf(stderr, "cannot open the display\n");

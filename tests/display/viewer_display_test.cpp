@@ -70,13 +70,8 @@ TEST_P(ShownAfterReading, MatchesEveryPixel)
     const ShownCase &c = GetParam();
     const TestPicture picture = patternPicture(c.width, c.height, c.bits);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture, c.storage));
-    ASSERT_TRUE(startViewer(&run, server, dir));
-    const Window box = waitForQuestion(display, 15000);
-    ASSERT_NE(box, 0u) << "no window titled " << questionTitle;
-    pause(scaledMs(1000));
-    answerQuestion(display, box, Answer::KeyN);
-    const Window window = waitForWindow(display, viewerTitle, 15000);
-    ASSERT_NE(window, 0u) << "no window titled " << viewerTitle;
+    const Window window = launch(Answer::KeyN, 1000);
+    ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);

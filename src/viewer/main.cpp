@@ -104,6 +104,11 @@ void initViewer()
 
 }  // namespace
 
+int loadedFormat()
+{
+    return backgroundFinished(loadTask) ? int(loaded.format) : 0;
+}
+
 int main(int argc, char **argv)
 {
     const char *displayName = displayArgument(argc, argv);

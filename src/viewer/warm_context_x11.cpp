@@ -65,7 +65,12 @@ void warmSurfaceContext()
     }
     // An answer ends the warming: what is left is compiled by the first
     // frame, as it was without it, and the answer is not kept waiting.
-    for (int kind = 0; !screenModeAnswered() && warmDrawing(kind); ++kind) {
+    unsigned drawn = 0;
+    while (!screenModeAnswered()) {
+        const unsigned now = warmDrawing(drawn, loadedFormat());
+        if (now == drawn)
+            break;
+        drawn = now;
     }
     glFinish();
     // The next surface GLUT makes, the picture window or game mode's, takes

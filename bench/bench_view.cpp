@@ -9,9 +9,14 @@
 //   bench_view [--rounds N] WORKDIR RESULTDIR
 //   bench_view --profile PERFDATA WORKDIR [WIDTHxHEIGHTxBITS]
 //
-// RESULTDIR receives view.md (both tables and the goals). --profile instead
-// runs our viewer once on one picture (24-bit 4096 x 4096 unless given)
-// under perf record, ended by ESC once the picture is shown, and writes its
+//   bench_view --answer [--rounds N] [--before TIMED] [--reading MS] WORKDIR RESULTDIR
+//
+// RESULTDIR receives view.md (both tables and the goals). --answer instead
+// times a (exec to the question mapped) and b (the key, sent 0.1 s after
+// that unless --reading says otherwise, to the picture) with Mesa's shader cache warm and empty,
+// and feh's exec to the picture, into answer.md; TIMED, another build's ravelinth_timed, runs in
+// the same rounds as "before". --profile instead runs our viewer once on one picture (24-bit 4096 x
+// 4096 unless given) under perf record, ended by ESC once the picture is shown, and writes its
 // samples to PERFDATA, and its stamps and the moment the picture was seen to
 // PERFDATA.stamps ("name nanoseconds", perf's clock).
 #include "bench_picture.h"
@@ -54,8 +59,13 @@ const Shown baseline = {64, 64, 24};
 // of both, so the second shows what start-up does while the user reads.
 enum Viewer { ours, oursReading, feh, nsxiv, viewerCount };
 const char *const viewerNames[viewerCount] = {"Ravelinth", "Ravelinth, reading", "feh", "nsxiv"};
-const int64_t readingNs = 500 * 1000000LL;
+// --answer reads for its own time (0.1 s unless told).
+int64_t readingNs = 500 * 1000000LL;
 const int viewerCpus = 4;
+// Our viewer's program, and the Mesa shader cache it runs with (its
+// MESA_SHADER_CACHE_DIR; the user's own where empty).
+std::string oursProgram;
+std::string shaderCache;
 const int timeoutMs = 30000;
 
 // One run: when the picture was complete in the window, from exec, with
@@ -207,7 +217,7 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
     switch (viewer) {
     case ours:
     case oursReading:
-        args = {programDir() + "/ravelinth_timed"};
+        args = {oursProgram.empty() ? programDir() + "/ravelinth_timed" : oursProgram};
         if (profile)
             // On the stamps' clock, so that a step's samples can be picked out.
             args.insert(args.begin(), {"perf", "record", "-q", "-g", "-k", "CLOCK_MONOTONIC", "-o",
@@ -254,6 +264,8 @@ bool runViewer(Display *display, Viewer viewer, const std::string &dir, const Sh
         close(stamps[0]);
         if (chdir(dir.c_str()) != 0)
             _exit(127);
+        if (asks && !shaderCache.empty())
+            setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -388,6 +400,110 @@ void splitOf(const Run &run, double *columns)
         columns[c] = values[c];
 }
 
+// --answer: a, b and a + b of our viewer (and of the build before, where
+// given) answered 0.1 s after the question is mapped, with Mesa's shader
+// cache warm (one folder, filled by the warm-up round) and empty (a new
+// folder each run), beside feh's exec to the picture; our peak RSS too.
+int answerTable(int rounds, const std::string &before, int readingMs, const std::string &work,
+                const std::string &results)
+{
+    const Shown shownPictures[] = {{1920, 1080, 24}, {1920, 1080, 8}, {4096, 4096, 24}};
+    const int pictureCount = 3;
+    // Ours before and after, warm and cold, then feh.
+    const int builds = before.empty() ? 1 : 2;
+    const int kinds = 2 * builds + 1;
+    const char *const buildNames[] = {"after", "before"};
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    readingNs = readingMs * 1000000LL;
+    std::vector<std::string> dirs;
+    for (const Shown &p : shownPictures) {
+        dirs.push_back(work + "/answer-" + std::to_string(dirs.size()));
+        std::error_code error;
+        std::filesystem::create_directories(dirs.back(), error);
+        if (error || !writeBenchPicture(dirs.back() + "/image.bmp", p.width, p.height, p.bits))
+            return 1;
+    }
+    // runs[picture][kind]
+    std::vector<std::vector<std::vector<Run>>> runs(static_cast<size_t>(pictureCount));
+    for (auto &perPicture : runs)
+        perPicture.resize(static_cast<size_t>(kinds));
+    int coldCount = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        fprintf(stderr, "round %d%s:", round, round == 0 ? " (warm-up)" : "");
+        for (int p = 0; p < pictureCount; ++p)
+            for (int k = 0; k < kinds; ++k) {
+                const int kind = (k + round + p) % kinds;
+                const bool isFeh = kind == kinds - 1;
+                const int build = kind / 2;
+                const bool cold = kind % 2 == 1;
+                oursProgram = build == 1 ? before : std::string();
+                shaderCache = work + "/cache-warm-" + std::to_string(build);
+                if (cold)
+                    shaderCache = work + "/cache-cold-" + std::to_string(coldCount++);
+                std::error_code error;
+                std::filesystem::create_directories(shaderCache, error);
+                Run run;
+                if (!runViewer(display, isFeh ? feh : oursReading, dirs[size_t(p)],
+                               shownPictures[p], &run))
+                    return 1;
+                if (cold)
+                    std::filesystem::remove_all(shaderCache, error);
+                fprintf(stderr, " %.0f", run.shown ? run.ms : -1.0);
+                if (round > 0 && run.shown)
+                    runs[size_t(p)][size_t(kind)].push_back(run);
+            }
+        fprintf(stderr, "\n");
+    }
+    XCloseDisplay(display);
+    auto med = [](const std::vector<Run> &list, double (*of)(const Run &)) {
+        std::vector<double> v;
+        v.reserve(list.size());
+        for (const Run &r : list)
+            v.push_back(of(r));
+        return median(v);
+    };
+    auto a = [](const Run &r) { return r.questionMappedMs; };
+    auto b = [](const Run &r) { return r.ms - r.questionMappedMs; };
+    auto total = [](const Run &r) { return r.ms; };
+    auto peak = [](const Run &r) { return double(r.peakKb) / 1024.0; };
+    std::ostringstream out;
+    out << "a: exec to the question mapped; b: the key (sent " << readingMs
+        << " ms after the question is mapped) to the picture; medians of " << rounds
+        << " alternating rounds after a warm-up round, each viewer on the same " << viewerCpus
+        << " CPUs; Mesa's shader cache warm (filled by the warm-up round) or "
+           "empty (a new MESA_SHADER_CACHE_DIR each run).\n\n";
+    out << "| picture | cache";
+    for (int build = builds - 1; build >= 0; --build)
+        out << " | a " << buildNames[build] << " | b " << buildNames[build] << " | a + b "
+            << buildNames[build] << " | peak RSS " << buildNames[build];
+    out << " | feh, exec to picture |\n|---|---";
+    for (int c = 0; c < 4 * builds + 1; ++c)
+        out << "|---";
+    out << "|\n";
+    for (int p = 0; p < pictureCount; ++p)
+        for (int cold = 0; cold < 2; ++cold) {
+            out << "| " << label(shownPictures[p]) << " | " << (cold ? "empty" : "warm");
+            for (int build = builds - 1; build >= 0; --build) {
+                const int kind = 2 * build + cold;
+                const auto &list = runs[size_t(p)][size_t(kind)];
+                out << " | " << format("%.1f ms", med(list, a)) << " | "
+                    << format("%.1f ms", med(list, b)) << " | "
+                    << format("%.1f ms", med(list, total)) << " | "
+                    << format("%.0f MiB", med(list, peak));
+            }
+            out << " | " << format("%.1f ms", med(runs[size_t(p)][size_t(kinds - 1)], total))
+                << " |\n";
+        }
+    printf("%s", out.str().c_str());
+    std::ofstream(results + "/answer.md") << out.str();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -426,18 +542,37 @@ int main(int argc, char **argv)
         stamps << run.stampText << "shown " << run.shownNs << "\n";
         return ran && run.shown ? 0 : 1;
     }
-    if (argc > 2 && strcmp(argv[1], "--rounds") == 0) {
-        rounds = int(strtol(argv[2], nullptr, 10));
-        arg = 3;
+    bool answer = false;
+    std::string before;
+    if (argc > 1 && strcmp(argv[1], "--answer") == 0) {
+        answer = true;
+        arg = 2;
+    }
+    if (argc > arg + 1 && strcmp(argv[arg], "--rounds") == 0) {
+        rounds = int(strtol(argv[arg + 1], nullptr, 10));
+        arg += 2;
+    }
+    if (answer && argc > arg + 1 && strcmp(argv[arg], "--before") == 0) {
+        before = argv[arg + 1];
+        arg += 2;
+    }
+    int readingMs = 100;
+    if (answer && argc > arg + 1 && strcmp(argv[arg], "--reading") == 0) {
+        readingMs = int(strtol(argv[arg + 1], nullptr, 10));
+        arg += 2;
     }
     if (argc - arg != 2 || rounds < 1) {
         fprintf(stderr,
-                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --profile PERFDATA WORKDIR "
+                "usage: %s [--rounds N] WORKDIR RESULTDIR\n       %s --answer [--rounds N] "
+                "[--before TIMED] [--reading MS] WORKDIR RESULTDIR\n       %s --profile PERFDATA "
+                "WORKDIR "
                 "[WIDTHxHEIGHTxBITS]\n",
-                argv[0], argv[0]);
+                argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string work = argv[arg], results = argv[arg + 1];
+    if (answer)
+        return answerTable(rounds, before, readingMs, work, results);
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         fprintf(stderr, "cannot open the display\n");

@@ -2,7 +2,7 @@
 # Writes the benchmark's whole document from the result files of one run in
 # RESULTDIR: run.txt (the date, the machine and, where given, how long the
 # run took), loads.md, draw.md and,
-# where the run had them, viewers.txt with view.md, and profile.txt; then the
+# where the run had them, viewers.txt with view.md, answer.md and profile.txt; then the
 # analysis of bench/analysis.md, whose first line names the run it was
 # written for, marked as about an earlier run when it is.
 # Usage: bench/report.sh RESULTDIR OUTPUT
@@ -32,6 +32,12 @@ analysed=$(sed -n '1s/^Run: //p' "$analysis")
     echo
     cat "$results/viewers.txt"
     cat "$results/view.md"
+  fi
+  if [ -s "$results/answer.md" ]; then
+    echo
+    echo "### Around the answer"
+    echo
+    cat "$results/answer.md"
   fi
   if [ -s "$results/profile.txt" ]; then
     echo

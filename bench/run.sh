@@ -5,7 +5,9 @@
 # report, docs/benchmark.md (bench/report.sh), and its plot,
 # docs/bench-throughput.png. Takes a few minutes and about 1 GiB of disk for
 # the largest picture, and says how long it took.
-# BENCH_VIEW_ROUNDS sets the rounds of the time to the picture (9 unless set).
+# BENCH_VIEW_ROUNDS sets the rounds of the time to the picture (9 unless set);
+# BENCH_BEFORE, another build's build-bench/bench/ravelinth_timed, adds its
+# figures around the answer as "before".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 began=$(date +%s)
@@ -29,6 +31,11 @@ scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_draw" "$work" "$results"
 echo
 echo "== Time to the picture and peak RSS against feh and nsxiv under Xvfb"
 scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --rounds "$viewRounds" "$work" "$results"
+echo
+echo "== Around the answer: a, b and a + b, Mesa's shader cache warm and empty, against feh"
+# BENCH_BEFORE names another build's ravelinth_timed, timed in the same rounds as "before".
+scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --answer --rounds "$viewRounds" \
+  ${BENCH_BEFORE:+--before "$BENCH_BEFORE"} "$work" "$results"
 echo
 # One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
 profile=$results/profile.txt

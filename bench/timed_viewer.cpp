@@ -48,6 +48,7 @@ void __real__Z23startScreenModeQuestionPKc(const char *displayName);
 void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
+void __real__Z18warmSurfaceContextv();
 
 void __wrap_glutInit(int *argc, char **argv)
 {
@@ -111,6 +112,13 @@ int __wrap__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image)
     const int result = __real__Z10loadBitmapPKcP11BitmapImage(path, image);
     stamp("load-end");
     return result;
+}
+
+void __wrap__Z18warmSurfaceContextv()
+{
+    stamp("warm");
+    __real__Z18warmSurfaceContextv();
+    stamp("warm-end");
 }
 
 void __wrap__Z9drawImagev()

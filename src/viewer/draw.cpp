@@ -67,6 +67,46 @@ void drawBands(int drawnWidth, int drawnHeight)
 
 }  // namespace
 
+unsigned warmDrawing(unsigned drawn, int pictureFormat)
+{
+    // llvmpipe turns each glDrawPixels into a texture of its size and
+    // compiles, at the first draw of each kind, the set-up and the fragment
+    // code for it: one kind for each format and for a width and a height
+    // that are powers of two or not (a picture's bands differ from its last
+    // band in this). 3 stands for any other width or height, 4 for a power
+    // of two; the kinds go from the most common (a 24-bit picture of any
+    // width, its last band a power of two high or not) to the rarest, as an
+    // answer can end the warming at any of them, and those of the picture's
+    // own format first once it is known.
+    struct Kind {
+        GLenum format;
+        int width, height;
+    };
+    static const Kind kinds[] = {{bitmapFormatRgb, 3, 3},       {bitmapFormatRgb, 3, 4},
+                                 {bitmapFormatLuminance, 3, 3}, {bitmapFormatLuminance, 3, 4},
+                                 {bitmapFormatRgb, 4, 4},       {bitmapFormatLuminance, 4, 4},
+                                 {bitmapFormatRgb, 4, 3},       {bitmapFormatLuminance, 4, 3}};
+    static const GLubyte pixels[4 * 4 * 3] = {};
+    const int count = int(sizeof kinds / sizeof kinds[0]);
+    int next = -1;
+    for (int kind = 0; kind < count && next < 0; ++kind)
+        if (!(drawn & 1U << kind) && int(kinds[kind].format) == pictureFormat)
+            next = kind;
+    for (int kind = 0; kind < count && next < 0; ++kind)
+        if (!(drawn & 1U << kind))
+            next = kind;
+    if (next < 0)
+        return drawn;
+    const Kind &shape = kinds[next];
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 4);
+    glRasterPos2i(0, 0);
+    glDrawPixels(shape.width, shape.height, shape.format, GL_UNSIGNED_BYTE, pixels);
+    glBitmap(0, 0, 0.0F, 0.0F, 0.0F, float(shape.height), nullptr);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return drawn | 1U << next;
+}
+
 void reshapeView(int w, int h)
 {
     viewer.surfaceWidth = w;

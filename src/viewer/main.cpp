@@ -3,6 +3,7 @@
 // taken whenever it comes.
 #include "background.h"
 #include "process_environment.h"
+#include "surface.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>
@@ -103,6 +104,11 @@ void initViewer()
 
 }  // namespace
 
+int loadedFormat()
+{
+    return backgroundFinished(loadTask) ? int(loaded.format) : 0;
+}
+
 int main(int argc, char **argv)
 {
     const char *displayName = displayArgument(argc, argv);
@@ -127,6 +133,8 @@ int main(int argc, char **argv)
     // each other down (bench_view's split measures it).
     loadTask = startInBackground(loadPicture, nullptr);
     nameViewerSurfaces(displayName);
+    // While the user reads: the GL context compiled for the first frame.
+    warmSurfaceContext();
     chooseScreenMode();
     if (viewer.fullScreen)
         enterFullScreen(displayName);

@@ -60,6 +60,10 @@ void noteSurfaceMade(int width, int height)
     viewer.madeWidth = width;
     viewer.madeHeight = height;
     viewer.surfaceSwapped = false;
+    // Only the first surface takes the warm context: freeglut destroys a
+    // surface's context with it, and the window that replaces game mode is
+    // made before game mode's surface is gone.
+    glutSetOption(GLUT_RENDERING_CONTEXT, GLUT_CREATE_NEW_CONTEXT);
 }
 
 void prepareSurface()

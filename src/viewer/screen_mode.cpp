@@ -87,6 +87,11 @@ void startScreenModeQuestion(const char *displayName)
     questionTask = startInBackground(askQuestion, const_cast<char *>(displayName));
 }
 
+bool screenModeAnswered()
+{
+    return backgroundFinished(questionTask);
+}
+
 void chooseScreenMode()
 {
     waitForBackground(questionTask);

@@ -34,4 +34,10 @@ void fitSurfaceWindow(int pictureWidth, int pictureHeight);
 // tell it before the map.
 bool surfaceFrameChanged();
 
+// Makes, while the question is up, the GL context the first surface will
+// draw with, current on a window never shown, and draws once with it
+// (warmDrawing), so that the picture's first frame compiles nothing; GLUT's
+// next surface then takes it. Where it cannot, the surface makes its own.
+void warmSurfaceContext();
+
 #endif

@@ -41,12 +41,19 @@ void noteSurfaceMade(int width, int height);
 void prepareSurface();
 void fitPictureWindow();
 
+// The format of the picture the load has read (bitmapFormatRgb or
+// bitmapFormatLuminance), without waiting for it: 0 while it is still
+// loading or where it failed (main.cpp).
+int loadedFormat();
+
 // The screen-mode choice (screen_mode.cpp), in this order; displayName is
 // GLUT's -display argument, or null for DISPLAY. chooseScreenMode sets
 // fullScreen where it may start, and enterFullScreen clears it again where
 // it cannot after all.
 void startScreenModeQuestion(const char *displayName);
 void chooseScreenMode();
+// Whether the question has been answered, without waiting for it.
+bool screenModeAnswered();
 void enterFullScreen(const char *displayName);
 // Game mode left for good, the desktop's mode and focus back.
 void leaveFullScreen();
@@ -58,5 +65,11 @@ void handleKey(unsigned char key, int x, int y);
 // Centres the picture on the surface as it now is and asks for a frame:
 // for a picture that arrives after the first reshape.
 void placePicture();
+// Draws one kind of band drawImage hands over, of those not in drawn (a
+// bit for each), on whatever surface is current, so that its code is
+// compiled before the first frame: the most common first, those of
+// pictureFormat (the record's format; 0 while unknown) before the others.
+// Returns drawn with that kind's bit; drawn itself once all are drawn.
+unsigned warmDrawing(unsigned drawn, int pictureFormat);
 
 #endif

@@ -17,6 +17,10 @@ struct YesCase {
     const char *name;
     // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     Answer answer;
+    // How long the question is read first: long enough, and the surface takes
+    // a GL context the viewer has drawn every kind of band with meanwhile.
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    int readingMs = 0;
 };
 
 void PrintTo(const YesCase &c, std::ostream *out)
@@ -49,7 +53,7 @@ TEST_P(AnswersYes, CentresInGameModeAndRestoresOnEscape)
 {
     const TestPicture picture = depth16Picture(200, 100);
     ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
-    const Window surface = enterGameMode(GetParam().answer);
+    const Window surface = enterGameMode(GetParam().answer, GetParam().readingMs);
     ASSERT_NE(surface, 0u);
     // Starts of 220 and 190 units land at 220.34 and 190.40 pixels of 640 x
     // 480: on column 220 and row 190.
@@ -78,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswersYes,
                          ::testing::Values(YesCase{"key_y", Answer::KeyY},
                                            YesCase{"enter_default", Answer::Enter},
                                            YesCase{"click_yes", Answer::ClickYes},
-                                           YesCase{"space_default", Answer::Space}),
+                                           YesCase{"space_default", Answer::Space},
+                                           YesCase{"key_y_after_reading", Answer::KeyY, 1000}),
                          CaseName());
 
 // No gives the ordinary window, read back exactly from the window itself.

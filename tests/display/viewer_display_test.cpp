@@ -57,6 +57,36 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"grey_top_down_size_computed_203x61", 203, 61, 8, Storage::TopDownSizeComputed}),
     CaseName());
 
+// Answered once the user has read the question, by when the viewer has
+// drawn every kind of band on its GL context beforehand: the picture window
+// takes that context, and no state of those draws may reach the picture.
+// The pictures are one band or several, their widths and band heights
+// powers of two or not, the last band of another height (a band is 262144
+// pixels: 262 rows of 1000, 256 of 1024, 512 of 512).
+class ShownAfterReading : public ViewerOnXvfb, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ShownAfterReading, MatchesEveryPixel)
+{
+    const ShownCase &c = GetParam();
+    const TestPicture picture = patternPicture(c.width, c.height, c.bits);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture, c.storage));
+    const Window window = launch(Answer::KeyN, 1000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, ShownAfterReading,
+    ::testing::Values(ShownCase{"rgb_bands_262_and_128_1000x390", 1000, 390, 24},
+                      ShownCase{"grey_bands_262_and_128_1000x390", 1000, 390, 8},
+                      ShownCase{"rgb_bands_256_1024x512", 1024, 512, 24},
+                      ShownCase{"grey_bands_512_and_88_512x600", 512, 600, 8},
+                      ShownCase{"rgb_one_band_256x100", 256, 100, 24},
+                      ShownCase{"grey_one_band_101x37", 101, 37, 8}),
+    CaseName());
+
 // Every resize re-centres the picture, cuts it at the top and right when the
 // window is smaller, and brings it back to the centre when it grows again. A
 // side of one pixel lands where the projection puts it at every size too.

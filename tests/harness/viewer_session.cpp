@@ -165,25 +165,27 @@ void ViewerSession::TearDown()
     removeTree(dir);
 }
 
-void ViewerSession::start(Answer answer)
+void ViewerSession::start(Answer answer, int readingMs)
 {
     ASSERT_TRUE(startViewer(&run, server, dir));
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u) << "no window titled " << questionTitle;
+    if (readingMs > 0)
+        pause(scaledMs(readingMs));
     answerQuestion(display, box, answer);
 }
 
-Window ViewerSession::launch(Answer answer)
+Window ViewerSession::launch(Answer answer, int readingMs)
 {
-    start(answer);
+    start(answer, readingMs);
     const Window window = waitForWindow(display, viewerTitle, 15000);
     EXPECT_NE(window, 0u) << "no window titled " << viewerTitle;
     return window;
 }
 
-Window ViewerSession::enterGameMode(Answer answer)
+Window ViewerSession::enterGameMode(Answer answer, int readingMs)
 {
-    start(answer);
+    start(answer, readingMs);
     if (!waitForVideoMode(display, 640, 480, 15000)) {
         ADD_FAILURE() << "the display did not switch to 640 x 480";
         return 0;

@@ -72,10 +72,11 @@ protected:
     static bool openboxInstalled();
     static bool runOpenbox();
 
-    // Starts the viewer in the test's folder and answers the question.
-    void start(Answer answer);
+    // Starts the viewer in the test's folder and answers the question,
+    // readingMs (stretched as scaledMs does) after it is shown.
+    void start(Answer answer, int readingMs = 0);
     // The same, and then waits for the ordinary window.
-    Window launch(Answer answer = Answer::KeyN);
+    Window launch(Answer answer = Answer::KeyN, int readingMs = 0);
     // Writes picture as image.bmp, stored as asked, launches, and waits for
     // the window to take the picture's size and show it; 0, with a failure,
     // where it does not.
@@ -83,7 +84,7 @@ protected:
     // Starts the viewer, answers Yes in the given way and waits for the
     // 640 x 480 mode and the game-mode surface; 0, with a failure, where
     // either does not come.
-    Window enterGameMode(Answer answer);
+    Window enterGameMode(Answer answer, int readingMs = 0);
 
     // ESC, then the exit status 1 and the console text it must leave.
     void quitWithEscape(Window window, bool loadFailed);

@@ -238,7 +238,10 @@ protected:
             sendSignal(signal, receivers);
         }
         std::string fault;
-        if (!waitViewer(&run, 500)) {
+        // Two seconds to end: a process of the sanitizer build ended by a
+        // signal that dumps core (SIGQUIT, SIGSEGV) gives back its shadow
+        // memory first, which took over half a second on two loaded CPUs.
+        if (!waitViewer(&run, 2000)) {
             fault = "hung after the signal";
             killViewer(&run, SIGKILL);
             waitViewer(&run, 5000);

@@ -129,6 +129,14 @@ protected:
         ASSERT_TRUE(startProgram(&run, server, dir, argv, dir));
     }
 
+    // A batch file in the test's folder standing in for the viewer: cmd runs it, the launcher
+    // handing it the viewer's arguments, and none of them need be a further file of the
+    // launcher's own command line, which it would take for one picture too many.
+    bool writeBatch(const std::string &name, const std::string &text)
+    {
+        return writeFile(dir + "/" + name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
     // The text of the message box titled caption, read back by a Windows probe with
     // GetWindowTextW (it waits for the box, 60 s at most); Wine's box keeps each line end as
     // CR LF, which are LF here.
@@ -401,8 +409,8 @@ class TellsAFailedStart : public WindowsLauncher,
                           public ::testing::WithParamInterface<WindowsFailedStart> {};
 
 // With no console seen, a viewer that cannot start, or one that ends at once with a failure and
-// its reason on standard error (cmd standing in for it), is told in a box: what went wrong and
-// the viewer's own words, read back exactly.
+// its reason on standard error (a batch file standing in for it), is told in a box: what went wrong
+// and the viewer's own words, read back exactly.
 TEST_P(TellsAFailedStart, InAMessageBox)
 {
     const WindowsFailedStart &c = GetParam();
@@ -416,8 +424,9 @@ TEST_P(TellsAFailedStart, InAMessageBox)
         said = "ravelinth-open: cannot start the viewer: No such file or directory: " +
                windowsPath(dir + "/ravelinth.exe");
     } else {
-        startLauncher({"holiday.bmp", "/c", "echo no GL here>&2& exit 3"}, Start::Direct,
-                      RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+        ASSERT_TRUE(writeBatch("no-gl.bat", "@echo no GL here>&2\r\n@exit 3\r\n"));
+        startLauncher({"holiday.bmp"}, Start::Direct, RAVELINTH_LAUNCHER,
+                      windowsPath(dir + "/no-gl.bat"));
         said = "ravelinth-open: the viewer failed (status 3):\nno GL here";
     }
     EXPECT_EQ(messageBoxText(noticeCaption), said) << "stderr: " << viewerStderr(run);
@@ -434,16 +443,18 @@ INSTANTIATE_TEST_SUITE_P(LauncherStarts, TellsAFailedStart,
                                            WindowsFailedStart{"viewer_fails", false, 3}),
                          CaseName());
 
-// A viewer whose driver writes on standard error as it runs (cmd writes a line, then starts it),
-// ended by ESC with its status 1, is no failure: no box, and the launcher ends with it.
+// A viewer whose driver writes on standard error as it runs (a batch file writes a line, then
+// starts it), ended by ESC with its status 1, is no failure: no box, and the launcher ends with it.
 TEST_F(WindowsLauncher, ToldNothingOfAChattyViewerEndedByEscape)
 {
     const TestPicture picture = patternPicture(40, 30, 24);
     ASSERT_TRUE(writePicture(dir + "/holiday.bmp", picture));
     std::string viewer = RAVELINTH_LAUNCHER;
     viewer = windowsPath(viewer.substr(0, viewer.rfind('/')) + "/ravelinth.exe");
-    startLauncher({"holiday.bmp", "/c", "echo libEGL warning: noise>&2& " + viewer}, Start::Direct,
-                  RAVELINTH_LAUNCHER, "C:\\windows\\system32\\cmd.exe");
+    ASSERT_TRUE(writeBatch("chatty.bat", "@echo libEGL warning: noise>&2\r\n@\"" + viewer +
+                                             "\" %*\r\n@exit %ERRORLEVEL%\r\n"));
+    startLauncher({"holiday.bmp"}, Start::Direct, RAVELINTH_LAUNCHER,
+                  windowsPath(dir + "/chatty.bat"));
     pressUntilGone(questionTitle, XK_n);
     const Window window = waitForWindow(display, viewerTitle, 30000);
     ASSERT_NE(window, 0u) << "no window titled " << viewerTitle << "; stderr " << viewerStderr(run);

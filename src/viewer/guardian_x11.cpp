@@ -81,10 +81,10 @@ bool serverHasClientOf(Display *display, pid_t process)
 // the resource.
 bool resourceIsOf(Display *display, XID resource, pid_t process)
 {
-    XResClientIdSpec spec = {resource, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted = {resource, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *ids = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success)
+    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) != Success)
         return false;
     const bool found = count > 0 && XResGetClientPid(&ids[0]) == process;
     XResClientIdsDestroy(count, ids);

@@ -253,13 +253,7 @@ protected:
         // Each stopped by its process group: dbus-run-session's bus and the
         // window manager under it are ours too.
         for (ViewerRun *started : {&compositor, &windowManager})
-            if (viewerAlive(started)) {
-                kill(-started->pid, SIGTERM);
-                if (!waitViewer(started, 5000)) {
-                    kill(-started->pid, SIGKILL);
-                    waitViewer(started, 5000);
-                }
-            }
+            stopStarted(started, true);
         if (display)
             XCloseDisplay(display);
         display = nullptr;
@@ -543,13 +537,7 @@ protected:
         if (display)
             XCloseDisplay(display);
         display = nullptr;
-        if (viewerAlive(&weston)) {
-            killViewer(&weston, SIGTERM);
-            if (!waitViewer(&weston, 5000)) {
-                killViewer(&weston, SIGKILL);
-                waitViewer(&weston, 5000);
-            }
-        }
+        stopStarted(&weston);
         unsetenv("XDG_RUNTIME_DIR");
         stopServer(&server);
         removeTree(serverDir);

@@ -536,13 +536,7 @@ protected:
         if (onXWayland)
             XCloseDisplay(onXWayland);
         onXWayland = nullptr;
-        if (viewerAlive(&weston)) {
-            killViewer(&weston, SIGTERM);
-            if (!waitViewer(&weston, 5000)) {
-                killViewer(&weston, SIGKILL);
-                waitViewer(&weston, 5000);
-            }
-        }
+        stopStarted(&weston);
         unsetenv("XDG_RUNTIME_DIR");
         stopSession();
     }

@@ -272,6 +272,17 @@ bool waitViewer(ViewerRun *run, int timeoutMs)
     return true;
 }
 
+void stopStarted(ViewerRun *run, bool group)
+{
+    if (!viewerAlive(run))
+        return;
+    kill(group ? -run->pid : run->pid, SIGTERM);
+    if (!waitViewer(run, 5000)) {
+        kill(group ? -run->pid : run->pid, SIGKILL);
+        waitViewer(run, 5000);
+    }
+}
+
 bool viewerAlive(ViewerRun *run)
 {
     return !waitViewer(run, 0);

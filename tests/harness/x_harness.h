@@ -57,6 +57,10 @@ bool startProgram(ViewerRun *run, const XServer &server, const std::string &cwd,
                   const char *displayVariable = nullptr);
 // True once the viewer has ended within timeoutMs; the status is then in run.
 bool waitViewer(ViewerRun *run, int timeoutMs);
+// Stops a program we started and still running, SIGTERM then after 5 s
+// SIGKILL, and reaps it; with group, its whole process group (a bus and a
+// window manager under dbus-run-session are ours too).
+void stopStarted(ViewerRun *run, bool group = false);
 bool viewerAlive(ViewerRun *run);
 void killViewer(ViewerRun *run, int signal);
 std::string viewerStdout(const ViewerRun &run);

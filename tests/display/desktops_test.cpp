@@ -555,9 +555,11 @@ TEST_F(UnderKiosk, QuestionLaidOutForItsSizeAndPictureExact)
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
     // The No button's centre in the middle third of the box both ways: the
-    // content centred in the output the box was given.
+    // content centred in the output the box was given. It is laid out again
+    // once weston has given it that size, then drawn: on a loaded machine the
+    // button was not found within 5 s once.
     int x = 0, y = 0, width = 0, height = 0, noX = 0, noY = 0;
-    EXPECT_TRUE(waitUntil(5000,
+    EXPECT_TRUE(waitUntil(15000,
                           [&] {
                               return windowGeometry(display, box, &x, &y, &width, &height) &&
                                      findButton(display, box, 1, &noX, &noY) && noX > width / 3 &&

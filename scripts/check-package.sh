@@ -120,10 +120,13 @@ echo "check-package: two builds, under umask 022 and 002, with and without tests
 
 # No tag at all, as for Debian's own viewers: not even the informational or pedantic ones, on
 # the source package and the binary ones alike. The two builds' packages being the same bytes,
-# one run is enough. Lintian says it would rather not run as root, on standard error.
+# one run is enough. Lintian says it would rather not run as root, on standard error. But for
+# one: spelling-error-in-binary matches its word list against every printable run of an
+# executable's bytes, machine code included, brackets dropped ("L)o]N" in ravelinth-open's code
+# read as a misspelled "Long"), so that any change of the code can raise or drop it.
 status=0
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" 2>/dev/null ||
-  status=$?
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+  --suppress-tags spelling-error-in-binary "$changes" 2>/dev/null || status=$?
 [ "$status" -eq 0 ] || fail "lintian reports the tags above on $changes (status $status)"
 echo "check-package: lintian --pedantic --display-info reports no tag on the .changes"
 

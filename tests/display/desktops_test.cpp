@@ -568,14 +568,7 @@ TEST_F(UnderKiosk, QuestionLaidOutForItsSizeAndPictureExact)
                           }))
         << "the No button is at (" << noX << ", " << noY << ") of a " << width << " x " << height
         << " box";
-    // weston may not yet have given the box the focus the key needs: a key
-    // that came too soon is typed again, as a person would.
-    Window window = 0;
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        if (waitForWindow(display, questionTitle, 0) == box)
-            answerQuestion(display, box, Answer::KeyN);
-        window = waitForWindow(display, viewerTitle, 5000);
-    }
+    const Window window = answerUntilAnswered(display, box, Answer::KeyN);
     ASSERT_NE(window, 0u) << "no window after No";
     expectFrameSoon(display, window, picture);
     quitWithEscape(window, false);

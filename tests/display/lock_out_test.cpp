@@ -559,14 +559,7 @@ TEST_F(XWaylandSession, YesGivesTheWindow)
     ASSERT_TRUE(startViewer(&run, xwayland, dir));
     const Window box = waitForQuestion(onXWayland, 15000);
     ASSERT_NE(box, 0u);
-    // weston's window manager may not yet have given the box the focus the
-    // key needs: a key that came too soon is typed again, as a person would.
-    Window window = 0;
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        if (waitForWindow(onXWayland, questionTitle, 0) == box)
-            answerQuestion(onXWayland, box, Answer::KeyY);
-        window = waitForWindow(onXWayland, viewerTitle, 5000);
-    }
+    const Window window = answerUntilAnswered(onXWayland, box, Answer::KeyY);
     ASSERT_NE(window, 0u) << "no window on XWayland after Yes";
     EXPECT_TRUE(viewerAlive(&weston)) << "weston ended";
     ASSERT_TRUE(waitForSize(onXWayland, window, picture.width, picture.height, 10000));

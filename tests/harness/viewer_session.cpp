@@ -79,6 +79,17 @@ int ignoreXError(Display *, XErrorEvent *)
 
 }  // namespace
 
+Window answerUntilAnswered(Display *display, Window box, Answer answer)
+{
+    Window window = 0;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        if (waitForWindow(display, questionTitle, 0) == box)
+            answerQuestion(display, box, answer);
+        window = waitForWindow(display, viewerTitle, 5000);
+    }
+    return window;
+}
+
 void ViewerSession::startSession(Server kind)
 {
     skipReason = "no X server for this suite";

@@ -31,6 +31,11 @@ enum class Answer {
 
 Window waitForQuestion(Display *display, int timeoutMs);
 void answerQuestion(Display *display, Window box, Answer answer);
+// The same where the window manager (weston's, through XWayland) may give the
+// box the focus the key needs only a moment after it is shown: the answer is
+// typed again, up to three times, while the box is still there, as a person
+// would. The picture window that comes, or 0.
+Window answerUntilAnswered(Display *display, Window box, Answer answer);
 // The centre of the box's Yes (0) or No (1) button, or of the notice's OK
 // (0), found from its pixels.
 bool findButton(Display *display, Window box, int which, int *x, int *y);

@@ -2,6 +2,7 @@
 
 #include "bmp_writer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/xf86vmode.h>
@@ -217,8 +218,31 @@ Display *startXWayland(const XServer &server, const std::string &dir, const std:
         display = XOpenDisplay(xwayland->name.c_str());
         return display != nullptr;
     });
-    if (!display)
+    if (!display) {
         *why = "cannot open XWayland's display " + xwayland->name;
+        return nullptr;
+    }
+    // weston's window manager connects only after XWayland has started for
+    // this first client: a window mapped before it has taken the root is
+    // never managed (it stays the size it asked for, under weston's own
+    // surface). Its check window on the root says it has.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managed = waitUntil(15000, [&] {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data);
+        if (data)
+            XFree(data);
+        return count == 1;
+    });
+    if (!managed) {
+        *why = "weston's window manager did not take XWayland's display; see " + log;
+        XCloseDisplay(display);
+        return nullptr;
+    }
     return display;
 }
 

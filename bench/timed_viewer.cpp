@@ -4,6 +4,7 @@
 // never writes, as "name nanoseconds" on CLOCK_MONOTONIC, the clock of
 // bench_picture that started the process. Nothing the viewer does changes.
 #include "bitmap_image.h"
+#include "question_box.h"
 
 #include <unistd.h>
 
@@ -43,7 +44,8 @@ int __real_glutCreateWindow(const char *title);
 void __real_glutReshapeWindow(int width, int height);
 void __real_glutSwapBuffers();
 void __real_glutMainLoop();
-bool __real__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text);
+YesNoAnswer __real__Z8askYesNoPKcS0_S0_PFvvE(const char *displayName, const char *caption,
+                                             const char *text, void (*onYes)());
 void __real__Z23startScreenModeQuestionPKc(const char *displayName);
 void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
@@ -83,12 +85,13 @@ void __wrap_glutMainLoop()
     __real_glutMainLoop();
 }
 
-bool __wrap__Z8askYesNoPKcS0_S0_(const char *displayName, const char *caption, const char *text)
+YesNoAnswer __wrap__Z8askYesNoPKcS0_S0_PFvvE(const char *displayName, const char *caption,
+                                             const char *text, void (*onYes)())
 {
     stamp("question");
-    const bool yes = __real__Z8askYesNoPKcS0_S0_(displayName, caption, text);
+    const YesNoAnswer answer = __real__Z8askYesNoPKcS0_S0_PFvvE(displayName, caption, text, onYes);
     stamp("question-end");
-    return yes;
+    return answer;
 }
 
 // The question asked beside start-up: when it was started, and when

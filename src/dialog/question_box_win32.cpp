@@ -6,9 +6,14 @@
 
 #include <windows.h>
 
-bool askYesNo(const char *, const char *caption, const char *text)
+// Keys typed after the box go to the window that has the focus next, the
+// picture's: nothing is lost between the two here.
+YesNoAnswer askYesNo(const char *, const char *caption, const char *text, void (*onYes)())
 {
-    return MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const bool yes = MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (yes && onYes)
+        onYes();
+    return {yes, false};
 }
 
 void tellUser(const char *, const char *caption, const char *text)

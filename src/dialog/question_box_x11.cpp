@@ -119,6 +119,8 @@ struct QuestionBox {
     bool tookFocus;
     bool answered;
     bool yes;
+    void (*onYes)();   // the caller's, run before the box lets the keyboard go
+    bool escapeAfter;  // ESC typed after Yes, before onYes had the keyboard
 };
 
 const char *const questionLabels[] = {"Yes", "No"};
@@ -822,6 +824,19 @@ void *readFontConfiguration(void *)
     return nullptr;
 }
 
+// Yes hands the keyboard to the caller while the box still has the focus, so
+// that a key typed right after the answer is never lost between the two: an
+// ESC that reached the box before the caller had the keyboard is kept for it.
+void handOverKeyboard(QuestionBox *box)
+{
+    if (box->onYes)
+        box->onYes();
+    XSync(box->display, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(box->display, box->window, KeyPress, &event))
+        box->escapeAfter = box->escapeAfter || XLookupKeysym(&event.xkey, 0) == XK_Escape;
+}
+
 // Shows the box until it is answered or dismissed; the answer is in box.
 void showBox(QuestionBox *box, const char *displayName)
 {
@@ -841,21 +856,26 @@ void showBox(QuestionBox *box, const char *displayName)
         layoutBox(box);
         mapWindow(box);
         runBox(box);
+        if (box->answered && box->yes)
+            handOverKeyboard(box);
     }
     shutdownBox(box);
 }
 
 }  // namespace
 
-bool askYesNo(const char *displayName, const char *caption, const char *text)
+YesNoAnswer askYesNo(const char *displayName, const char *caption, const char *text,
+                     void (*onYes)())
 {
     QuestionBox box{};
     box.caption = caption;
     box.text = text;
     box.buttonCount = 2;
     box.labels = questionLabels;
+    box.onYes = onYes;
     showBox(&box, displayName);
-    return box.answered && box.yes;
+    const bool yes = box.answered && box.yes;
+    return {yes, yes && box.escapeAfter};
 }
 
 void tellUser(const char *displayName, const char *caption, const char *text)

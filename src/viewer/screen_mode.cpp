@@ -25,20 +25,31 @@ const unsigned focusLookMs = 20;
 const int focusLooks = 100;
 
 bool answeredYes;
+bool escapeAfterYes;  // typed so soon after Yes that the box still had it
 int questionTask;
 // Where game mode runs, for the window that replaces it: the mode watch is a
 // timer, which GLUT hands nothing but an int.
 const char *fullScreenDisplay;
 
+// On the question's thread the moment Yes is chosen, not once start-up takes
+// the answer: glutInit may still be loading the GL libraries, and a key typed
+// meanwhile would be lost.
+void holdKeyboardForYes()
+{
+    holdKeyboardAfterAnswer(true);
+}
+
 void askQuestion(void *displayName)
 {
     const char *name = static_cast<const char *>(displayName);
     prepareFullScreen(name);
-    answeredYes =
-        askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)");
-    // Here, not once start-up takes the answer: glutInit may still be
-    // loading the GL libraries, and a key typed meanwhile would be lost.
-    holdKeyboardAfterAnswer(answeredYes);
+    const YesNoAnswer answer =
+        askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)",
+                 holdKeyboardForYes);
+    answeredYes = answer.yes;
+    escapeAfterYes = answer.escapeAfterYes;
+    if (!answeredYes)
+        holdKeyboardAfterAnswer(false);
 }
 
 // The window that replaces game mode gets the focus once it is shown.
@@ -123,7 +134,7 @@ void enterFullScreen(const char *displayName)
     ignoreTerminalStops();
     glutEnterGameMode();
     noteSurfaceMade(gameWidth, gameHeight);
-    if (handKeyboardToGameMode())
+    if (handKeyboardToGameMode() || escapeAfterYes)
         glutTimerFunc(0, typeEscape, 0);
     glutTimerFunc(modeWatchMs, watchGameMode, 0);
 }

@@ -486,10 +486,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, ViewerOnScreenOne, ::testing::Values(true, fal
 
 // An ESC typed a few milliseconds after Yes, while full-screen is still
 // being entered and before its surface exists, ends the viewer as any ESC
-// does, and the desktop's mode comes back.
+// does, and the desktop's mode comes back. At 0 ms it reaches the box before
+// the box has read the Yes (on a loaded machine, at 5 ms too).
 TEST_F(FullScreenOnXorg, EscapeRightAfterYesEnds)
 {
-    for (int delay : {5, 10, 20}) {
+    for (int delay : {0, 5, 10, 20}) {
         SCOPED_TRACE("ESC " + std::to_string(delay) + " ms after Yes");
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);

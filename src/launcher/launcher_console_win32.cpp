@@ -44,7 +44,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
     const DWORD closeGrace = 4000;
-    const HANDLE viewer = viewerProcess.load();
+    HANDLE viewer = viewerProcess.load();
     if (viewer)
         WaitForSingleObject(viewer, closeGrace);
     cleanUpOnClose();
@@ -100,7 +100,7 @@ void writeLine(const std::string &line)
 
 void passOn(DWORD which, const char *bytes, DWORD count)
 {
-    const HANDLE own = ownHandle(which);
+    HANDLE own = ownHandle(which);
     DWORD written = 0;
     if (usable(own))
         WriteFile(own, bytes, count, &written, nullptr);
@@ -108,7 +108,7 @@ void passOn(DWORD which, const char *bytes, DWORD count)
 
 HANDLE viewerHandle(DWORD which)
 {
-    const HANDLE own = ownHandle(which);
+    HANDLE own = ownHandle(which);
     if (own)
         return own;
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};

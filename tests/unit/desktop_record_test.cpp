@@ -89,9 +89,7 @@ TEST(DesktopRecord, ForgedOrTruncatedRecordsAreRefused)
         {"a field too many", sampleText + " 0"},
         {"two spaces", withWord(3, " 1")},
         {"a trailing space", sampleText + " "},
-        {"a NUL inside", withWord(5, std::string("536\0"
-                                                 "870911",
-                                                 10))},
+        {"a NUL inside", withWord(5, std::string("536") + '\0' + "870911")},
         {"a PID of 0", withWord(1, "0")},
         {"a negative PID", withWord(1, "-4242")},
         {"randr of 2", withWord(3, "2")},

@@ -19,7 +19,7 @@ analysed=$(sed -n '1s/^Run: //p' "$analysis")
   echo "# Benchmark: the last run"
   echo
   echo "Written by \`bench/run.sh\`, which replaces this file on every run; what it measures and"
-  echo "how is in the README's Benchmark section."
+  echo "how is in docs/testing.md's Benchmark section."
   echo
   echo "Last run: $date on $machine.${took:+ The run took $took.}"
   echo

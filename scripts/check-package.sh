@@ -169,8 +169,8 @@ for path in usr/bin/ravelinth usr/share/man/man1/ravelinth.1.gz usr/bin/ravelint
   usr/share/metainfo/example.lanvel_quessart.Ravelinth.metainfo.xml; do
   grep -qxF "./$path" <<<"$contents" || fail "the package holds no /$path"
 done
-# The developer's README stays in the source.
-grep -q 'README\.md$' <<<"$contents" && fail "the package holds the developer's README.md"
+# The source's README.md stays in the source; the package has debian/README for users.
+grep -q 'README\.md$' <<<"$contents" && fail "the package holds the source's README.md"
 man_page=/usr/share/man/man1/ravelinth.1.gz
 open_page=/usr/share/man/man1/ravelinth-open.1.gz
 dpkg_options=(-o "DPkg::Options::=--path-include=$man_page"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip is reproducible whichever documented way makes it: the last commit cloned
 # twice, into two folders of different paths, its zip built in the first by
-# scripts/package-windows.sh and in the second as the README's commands make it (the windows
+# scripts/package-windows.sh and in the second as docs/windows.md's commands make it (the windows
 # preset's build, then cpack -G ZIP in build-windows, with no SOURCE_DATE_EPOCH): the same bytes.
 # RAVELINTH_JOBS sets each build's jobs (default: every CPU).
 set -euo pipefail
@@ -38,4 +38,4 @@ done
 cmp "${zips[0]}" "${zips[1]}" ||
   { echo "check-windows-zip: the zips of $commit built in two folders, two ways, differ" >&2; exit 1; }
 echo "check-windows-zip: two builds of $commit in two folders, by scripts/package-windows.sh and" \
-  "by the README's cpack -G ZIP, byte for byte the same: $(sha256sum <"${zips[0]}" | cut -d' ' -f1)"
+  "by docs/windows.md's cpack -G ZIP, byte for byte the same: $(sha256sum <"${zips[0]}" | cut -d' ' -f1)"

@@ -6,6 +6,7 @@
 // either, and what the user must read comes in a message box.
 #include "launcher.h"
 
+#include "launcher_console_win32.h"
 #include "question_box.h"
 #include "wide_text_win32.h"
 
@@ -24,18 +25,6 @@ const char *const noFileText =
     "usage: ravelinth-open [--] FILE [GLUT options...]\n\n"
     "Drop a BMP file onto ravelinth-open.exe, or choose Ravelinth in a BMP file's "
     "\"Open with\" menu.";
-
-// Where the launcher's lines go, set once at the start.
-struct Streams {
-    // Started from a console (cmd, PowerShell): the user sees what goes there.
-    bool consoleSeen;
-    // The standard handles as the launcher got them (bound to the console
-    // where it had none); null where it has none, as from Explorer.
-    HANDLE input;
-    HANDLE output;
-    HANDLE error;
-};
-Streams streams;
 
 std::string narrow(const wchar_t *wide, UINT codePage)
 {
@@ -123,9 +112,7 @@ bool makeFolder(std::wstring *folder)
     return false;
 }
 
-// Set while the viewer runs, for the console's close, which ends the
-// launcher once its handler returns.
-HANDLE viewerProcess;
+// Set before the console's handler is registered, which removes it too.
 std::wstring folderToRemove;
 
 void removeFolder()
@@ -150,76 +137,6 @@ void removeFolderAfterViewer()
     }
 }
 
-// Ctrl+C and Ctrl+Break reach the viewer from the console they share: the
-// launcher only stays, to remove the folder once the viewer has ended. On
-// the console's close it has a few seconds, and waits that long for the
-// viewer.
-BOOL WINAPI onConsoleEvent(DWORD event)
-{
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
-        return TRUE;
-    const DWORD closeGrace = 4000;
-    if (viewerProcess)
-        WaitForSingleObject(viewerProcess, closeGrace);
-    removeFolder();
-    return FALSE;
-}
-
-bool usable(HANDLE handle)
-{
-    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
-}
-
-// One of the launcher's lines (UTF-8) on its standard error: as UTF-16 to a
-// console, which shows any name whole; as UTF-8 to a file or a pipe.
-void writeLine(const std::string &line)
-{
-    DWORD mode = 0;
-    DWORD written = 0;
-    if (GetConsoleMode(streams.error, &mode)) {
-        const std::wstring wide = widen(line.c_str()) + L"\r\n";
-        WriteConsoleW(streams.error, wide.data(), DWORD(wide.size()), &written, nullptr);
-    } else if (usable(streams.error)) {
-        const std::string bytes = line + "\r\n";
-        WriteFile(streams.error, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    }
-}
-
-// A GUI program started from a console is not on it: it attaches to its
-// parent's (Wine attaches one it starts from a console itself, hence
-// ERROR_ACCESS_DENIED, "already attached"). The handles it lacks then go to
-// that console, for the C runtime's streams too.
-void takeStreams()
-{
-    streams.consoleSeen =
-        AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED;
-    const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-    FILE *const runtime[] = {stdin, stdout, stderr};
-    HANDLE *const kept[] = {&streams.input, &streams.output, &streams.error};
-    for (int i = 0; i < 3; ++i) {
-        HANDLE handle = GetStdHandle(which[i]);
-        if (!usable(handle) && streams.consoleSeen) {
-            const wchar_t *device = i == 0 ? L"CONIN$" : L"CONOUT$";
-            handle =
-                CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-            SetStdHandle(which[i], handle);
-            _wfreopen(device, i == 0 ? L"r" : L"w", runtime[i]);
-        }
-        *kept[i] = usable(handle) ? handle : nullptr;
-    }
-}
-
-// The viewer's standard handle: the launcher's own, else NUL.
-HANDLE viewerHandle(HANDLE own)
-{
-    if (own)
-        return own;
-    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherited, OPEN_EXISTING, 0, nullptr);
-}
-
 }  // namespace
 
 int openForCheck(const char *name, FILE **file)
@@ -239,7 +156,7 @@ int openForCheck(const char *name, FILE **file)
 void tellLine(const char *caption, const char *line, const char *)
 {
     writeLine(line);
-    if (!streams.consoleSeen)
+    if (!consoleSeen())
         tellUser(nullptr, caption, line);
 }
 
@@ -262,9 +179,7 @@ void readWords(HANDLE pipe, std::string *said)
     char chunk[1024];
     DWORD n = 0;
     while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
-        DWORD written = 0;
-        if (usable(streams.error))
-            WriteFile(streams.error, chunk, n, &written, nullptr);
+        passOn(STD_ERROR_HANDLE, chunk, n);
         said->append(chunk, n);
         if (said->size() > failureSize)
             said->erase(0, said->size() - failureSize);
@@ -284,9 +199,7 @@ DWORD WINAPI passOutput(void *data)
     char chunk[1024];
     DWORD n = 0;
     while (ReadFile(printed->pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) {
-        DWORD written = 0;
-        if (usable(streams.output))
-            WriteFile(streams.output, chunk, n, &written, nullptr);
+        passOn(STD_OUTPUT_HANDLE, chunk, n);
         printed->bytes += n;
     }
     return 0;
@@ -347,7 +260,7 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
         commandLine += L' ';
         appendQuoted(&commandLine, widen(options[i]));
     }
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    stayOnConsoleEvents(removeFolder);
     // The viewer is a console program: on the launcher's console where there
     // is one; else on a console with no window (CREATE_NO_WINDOW), which
     // would otherwise open behind the picture, and with NUL for each handle
@@ -355,23 +268,23 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = viewerHandle(streams.input);
+    startup.hStdInput = viewerHandle(STD_INPUT_HANDLE);
 
     // Where no console is seen, the viewer's standard error comes through a
     // pipe of the launcher's, which keeps its last lines to tell.
     HANDLE wordsRead = nullptr;
     HANDLE wordsWritten = nullptr;
-    if (!streams.consoleSeen && CreatePipe(&wordsRead, &wordsWritten, nullptr, 0) == 0)
+    if (!consoleSeen() && CreatePipe(&wordsRead, &wordsWritten, nullptr, 0) == 0)
         wordsRead = wordsWritten = nullptr;
     Printed printed = {nullptr, 0};
     HANDLE printedWritten = nullptr;
     if (wordsRead && CreatePipe(&printed.pipe, &printedWritten, nullptr, 0) == 0)
         printed.pipe = printedWritten = nullptr;
-    startup.hStdOutput = printedWritten ? printedWritten : viewerHandle(streams.output);
-    startup.hStdError = wordsWritten ? wordsWritten : viewerHandle(streams.error);
+    startup.hStdOutput = printedWritten ? printedWritten : viewerHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = wordsWritten ? wordsWritten : viewerHandle(STD_ERROR_HANDLE);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    const DWORD flags = streams.consoleSeen ? 0 : CREATE_NO_WINDOW;
+    const DWORD flags = consoleSeen() ? 0 : CREATE_NO_WINDOW;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(viewer.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                         folder.c_str(), &startup, &process)) {
@@ -379,7 +292,7 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
                                  ": cannot start the viewer: " + errorWords(GetLastError()) + ": " +
                                  narrow(viewer.c_str(), CP_UTF8);
         writeLine(line);
-        if (!streams.consoleSeen)
+        if (!consoleSeen())
             snprintf(failure, failureSize, "%s", line.c_str());
         for (HANDLE handle : {wordsRead, wordsWritten, printed.pipe, printedWritten})
             if (handle)
@@ -388,7 +301,7 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
         return 127;
     }
     CloseHandle(process.hThread);
-    viewerProcess = process.hProcess;
+    consoleWaitsFor(process.hProcess);
     std::string said;
     HANDLE outputThread = nullptr;
     if (printed.pipe) {
@@ -411,7 +324,7 @@ int runViewer(const char *name, int optionCount, char **options, char *failure)
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     removeFolderAfterViewer();
-    if (!streams.consoleSeen)
+    if (!consoleSeen())
         describeFailure(status, said, printed.bytes, failure);
     return int(status);
 }
@@ -432,7 +345,7 @@ int wmain(int argc, wchar_t **argv)
     pointers.push_back(nullptr);
     const int status = launch(argc, pointers.data());
     // The launcher itself double-clicked: the usage went where no one sees it.
-    if (argc < 2 && !streams.consoleSeen)
+    if (argc < 2 && !consoleSeen())
         tellUser(nullptr, noticeCaption, noFileText);
     return status;
 }

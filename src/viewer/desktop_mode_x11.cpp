@@ -8,6 +8,7 @@
 // timings.
 #include "desktop_mode_x11.h"
 
+#include "desktop_record.h"
 #include "x_errors.h"
 
 #include <X11/Xatom.h>
@@ -15,9 +16,6 @@
 #include <X11/extensions/xf86vmode.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 const char *const gameModeTurnName = "_RAVELINTH_GAME_MODE";
@@ -33,24 +31,6 @@ XRRScreenResources *randrResources(Display *display)
 
 namespace {
 
-struct DesktopRecord {
-    bool randr;  // the CRTC fields below hold RandR's configuration
-    RRCrtc crtc;
-    RRMode mode;
-    int crtcX;
-    int crtcY;
-    unsigned rotation;
-    int screenWidth;
-    int screenHeight;
-    int screenWidthMm;
-    int screenHeightMm;
-    // The mode's timings, as XF86VidMode gives them (dot clock in kHz).
-    int dotClock;
-    XF86VidModeModeLine line;
-    int viewportX;
-    int viewportY;
-};
-
 DesktopRecord desktop;
 bool recorded;
 Window focusWindow;
@@ -62,20 +42,6 @@ Window recordWindow;
 // the X server takes the selection away when the guardian's connection ends,
 // however the guardian ends, and the window and the record with it.
 const char *const publishedName = "_RAVELINTH_DESKTOP_MODE";
-// Its text begins with this, so that another program's property of the
-// name is told apart.
-const char *const publishedTag = "ravelinth-desktop-mode-1";
-const int hostSize = 256;
-const int recordSize = 512;
-
-bool sameTimings(const DesktopRecord &a, const DesktopRecord &b)
-{
-    const XF86VidModeModeLine &x = a.line, &y = b.line;
-    return a.dotClock == b.dotClock && x.hdisplay == y.hdisplay && x.hsyncstart == y.hsyncstart &&
-           x.hsyncend == y.hsyncend && x.htotal == y.htotal && x.hskew == y.hskew &&
-           x.vdisplay == y.vdisplay && x.vsyncstart == y.vsyncstart && x.vsyncend == y.vsyncend &&
-           x.vtotal == y.vtotal && x.flags == y.flags;
-}
 
 void timingsOfRandrMode(const XRRModeInfo &m, DesktopRecord *r)
 {
@@ -258,146 +224,28 @@ bool serverLists(Display *display, const DesktopRecord &r)
 
 bool hostName(char *name)
 {
-    if (gethostname(name, hostSize) != 0)
+    if (gethostname(name, desktopHostSize) != 0)
         return false;
-    name[hostSize - 1] = '\0';
+    name[desktopHostSize - 1] = '\0';
     return *name != '\0';
 }
 
 // The record as one line of text, with the PID and host of its guardian;
 // its length, or 0 where it does not fit.
-int formatRecord(const DesktopRecord &r, pid_t guardian, char *text, size_t size)
+size_t formatRecord(const DesktopRecord &r, pid_t guardian, char *text, size_t size)
 {
-    char host[hostSize];
-    if (!hostName(host))
-        return 0;
-    const XF86VidModeModeLine &l = r.line;
-    const int length =
-        snprintf(text, size,
-                 "%s %d %s %d %lu %lu %d %d %u %d %d %d %d %d %u %u %u %u %u %u %u %u %u %u %d %d",
-                 publishedTag, int(guardian), host, int(r.randr), (unsigned long)r.crtc,
-                 (unsigned long)r.mode, r.crtcX, r.crtcY, r.rotation, r.screenWidth, r.screenHeight,
-                 r.screenWidthMm, r.screenHeightMm, r.dotClock, l.hdisplay, l.hsyncstart,
-                 l.hsyncend, l.htotal, l.hskew, l.vdisplay, l.vsyncstart, l.vsyncend, l.vtotal,
-                 l.flags, r.viewportX, r.viewportY);
-    return length > 0 && size_t(length) < size ? length : 0;
+    char host[desktopHostSize];
+    return hostName(host) ? formatDesktopRecord(r, long(guardian), host, text, size) : 0;
 }
 
 void writePublished(Display *display, Window window, const DesktopRecord &r, pid_t guardian)
 {
-    char text[recordSize];
-    const int length = formatRecord(r, guardian, text, sizeof text);
+    char text[desktopRecordSize];
+    const size_t length = formatRecord(r, guardian, text, sizeof text);
     if (length > 0)
         XChangeProperty(display, window, XInternAtom(display, publishedName, False), XA_STRING, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char *>(text), length);
-}
-
-// The published record's fields after its tag, PID and host, in the order
-// formatRecord gives them, each with the values it may take.
-enum {
-    fieldRandr,
-    fieldCrtc,
-    fieldMode,
-    fieldCrtcX,
-    fieldCrtcY,
-    fieldRotation,
-    fieldScreenWidth,
-    fieldScreenHeight,
-    fieldScreenWidthMm,
-    fieldScreenHeightMm,
-    fieldDotClock,
-    fieldHDisplay,
-    fieldHSyncStart,
-    fieldHSyncEnd,
-    fieldHTotal,
-    fieldHSkew,
-    fieldVDisplay,
-    fieldVSyncStart,
-    fieldVSyncEnd,
-    fieldVTotal,
-    fieldFlags,
-    fieldViewportX,
-    fieldViewportY,
-    fieldCount
-};
-const long maxId = 0x1fffffffL;  // X resource IDs have 29 bits
-const long maxShort = 0xffffL;
-const long maxInt = 0x7fffffffL;
-const struct {
-    long low, high;
-} fieldRange[fieldCount] = {
-    {0, 1},        {0, maxId},    {0, maxId},    {-32768, 32767}, {-32768, 32767}, {0, maxShort},
-    {0, 32767},    {0, 32767},    {0, maxInt},   {0, maxInt},     {0, maxInt},     {0, maxShort},
-    {0, maxShort}, {0, maxShort}, {0, maxShort}, {0, maxShort},   {0, maxShort},   {0, maxShort},
-    {0, maxShort}, {0, maxShort}, {0, maxInt},   {-32768, 32767}, {-32768, 32767},
-};
-
-// One whole decimal number in [low, high]; false where the word is not one.
-bool numberIn(const char *word, long low, long high, long *value)
-{
-    errno = 0;
-    char *end = nullptr;
-    const long number = strtol(word, &end, 10);
-    if (errno != 0 || end == word || *end != '\0' || number < low || number > high)
-        return false;
-    *value = number;
-    return true;
-}
-
-// The record's text split at single spaces into exactly count words; false
-// where it has more or fewer, or an empty one.
-bool splitWords(char *text, char **words, int count)
-{
-    int found = 0;
-    for (char *word = text; word; ++found) {
-        char *space = strchr(word, ' ');
-        if (space)
-            *space = '\0';
-        if (found == count || *word == '\0')
-            return false;
-        words[found] = word;
-        word = space ? space + 1 : nullptr;
-    }
-    return found == count;
-}
-
-// The record's text (changed as it is split) and the PID and host it names;
-// false where it is not whole.
-bool parseRecord(char *text, DesktopRecord *r, long *guardian, char *host)
-{
-    char *words[3 + fieldCount];
-    long f[fieldCount];
-    if (!splitWords(text, words, 3 + fieldCount) || strcmp(words[0], publishedTag) != 0 ||
-        !numberIn(words[1], 1, maxInt, guardian) || strlen(words[2]) >= size_t(hostSize))
-        return false;
-    for (int i = 0; i < fieldCount; ++i)
-        if (!numberIn(words[3 + i], fieldRange[i].low, fieldRange[i].high, &f[i]))
-            return false;
-    snprintf(host, hostSize, "%s", words[2]);
-    r->randr = f[fieldRandr] != 0;
-    r->crtc = RRCrtc(f[fieldCrtc]);
-    r->mode = RRMode(f[fieldMode]);
-    r->crtcX = int(f[fieldCrtcX]);
-    r->crtcY = int(f[fieldCrtcY]);
-    r->rotation = unsigned(f[fieldRotation]);
-    r->screenWidth = int(f[fieldScreenWidth]);
-    r->screenHeight = int(f[fieldScreenHeight]);
-    r->screenWidthMm = int(f[fieldScreenWidthMm]);
-    r->screenHeightMm = int(f[fieldScreenHeightMm]);
-    r->dotClock = int(f[fieldDotClock]);
-    r->line.hdisplay = (unsigned short)f[fieldHDisplay];
-    r->line.hsyncstart = (unsigned short)f[fieldHSyncStart];
-    r->line.hsyncend = (unsigned short)f[fieldHSyncEnd];
-    r->line.htotal = (unsigned short)f[fieldHTotal];
-    r->line.hskew = (unsigned short)f[fieldHSkew];
-    r->line.vdisplay = (unsigned short)f[fieldVDisplay];
-    r->line.vsyncstart = (unsigned short)f[fieldVSyncStart];
-    r->line.vsyncend = (unsigned short)f[fieldVSyncEnd];
-    r->line.vtotal = (unsigned short)f[fieldVTotal];
-    r->line.flags = unsigned(f[fieldFlags]);
-    r->viewportX = int(f[fieldViewportX]);
-    r->viewportY = int(f[fieldViewportY]);
-    return true;
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(text),
+                        int(length));
 }
 
 // The record published on window and the PID and host it names; false where
@@ -409,18 +257,14 @@ bool readPublished(Display *display, Window window, DesktopRecord *r, long *guar
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     const long maxLongs = 128;
-    char text[recordSize];
     const bool got =
         XGetWindowProperty(display, window, XInternAtom(display, publishedName, False), 0, maxLongs,
                            False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
-        type == XA_STRING && format == 8 && after == 0 && count > 0 && count < sizeof text;
-    if (got) {
-        memcpy(text, data, count);
-        text[count] = '\0';
-    }
+        type == XA_STRING && format == 8 && after == 0 &&
+        parseDesktopRecord(reinterpret_cast<const char *>(data), count, r, guardian, host);
     if (data)
         XFree(data);
-    return got && !memchr(text, '\0', count) && parseRecord(text, r, guardian, host);
+    return got;
 }
 
 // A published record is taken only while the X server vouches that its
@@ -432,7 +276,7 @@ bool trustedPublished(Display *display, DesktopRecord *r)
 {
     const Window owner = XGetSelectionOwner(display, XInternAtom(display, publishedName, False));
     long guardian = 0;
-    char host[hostSize] = "";
+    char host[desktopHostSize] = "";
     return owner != None && readPublished(display, owner, r, &guardian, host) &&
            serverLists(display, *r);
 }
@@ -503,31 +347,24 @@ bool recordDesktopMode(Display *display, int gameWidth, int gameHeight)
 
 bool desktopRecordText(char *record, size_t recordSize, char *focus, size_t focusSize)
 {
-    if (!recorded || formatRecord(desktop, getpid(), record, recordSize) == 0)
-        return false;
-    const int length =
-        snprintf(focus, focusSize, "%lu %d", (unsigned long)focusWindow, focusRevert);
-    return length > 0 && size_t(length) < focusSize;
+    return recorded && formatRecord(desktop, getpid(), record, recordSize) != 0 &&
+           formatDesktopFocus(focusWindow, focusRevert, focus, focusSize) != 0;
 }
 
 bool takeDesktopRecordText(const char *record, const char *focus)
 {
-    char text[recordSize], focusText[64], host[hostSize];
-    char *focusWords[2];
-    long pid = 0, window = 0, revert = 0;
+    char host[desktopHostSize];
+    long pid = 0;
+    unsigned long window = 0;
+    int revert = 0;
     DesktopRecord r{};
-    const bool whole = snprintf(text, sizeof text, "%s", record) < int(sizeof text) &&
-                       parseRecord(text, &r, &pid, host) &&
-                       snprintf(focusText, sizeof focusText, "%s", focus) < int(sizeof focusText) &&
-                       splitWords(focusText, focusWords, 2) &&
-                       numberIn(focusWords[0], 0, maxId, &window) &&
-                       numberIn(focusWords[1], RevertToNone, RevertToParent, &revert);
-    if (!whole)
+    if (!parseDesktopRecord(record, strlen(record), &r, &pid, host) ||
+        !parseDesktopFocus(focus, &window, &revert))
         return false;
     desktop = r;
     recorded = true;
     focusWindow = Window(window);
-    focusRevert = int(revert);
+    focusRevert = revert;
     return true;
 }
 

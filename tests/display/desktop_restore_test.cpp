@@ -220,11 +220,9 @@ protected:
         start(Answer::KeyY);
         if (HasFatalFailure())
             return "the question was not answered";
-        if (!waitForVideoMode(display, 640, 480, scaledMs(15000)))
-            return "no game mode";
-        const Window surface = waitForOtherWindow(display, 0, 15000);
+        const Window surface = waitForGameModeSurface(display, 15000);
         if (!surface)
-            return "no game-mode surface";
+            return "no game mode or no game-mode surface";
         const pid_t viewer = run.pid;
         const pid_t group = run.pid;
         // Start-up over, the picture drawn: idle, or reading only the keys.
@@ -455,8 +453,7 @@ TEST_F(DesktopRestore, IgnoredSignalStaysIgnored)
     start(Answer::KeyY);
     sigaction(SIGHUP, &old, nullptr);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
-    const Window surface = waitForOtherWindow(display, 0, 15000);
+    const Window surface = waitForGameModeSurface(display, 15000);
     ASSERT_NE(surface, 0u);
     ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     const pid_t viewer = run.pid;
@@ -519,8 +516,7 @@ TEST_F(DesktopRestore, RestoresOnTheDisplayArgument)
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
     answerQuestion(display, box, Answer::KeyY);
-    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
-    const Window surface = waitForOtherWindow(display, 0, 15000);
+    const Window surface = waitForGameModeSurface(display, 15000);
     ASSERT_NE(surface, 0u);
     ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     const pid_t viewer = run.pid;
@@ -688,12 +684,7 @@ TEST_P(TwoViewers, DesktopModeComesBackInEveryOrder)
     ASSERT_EQ(mkdir(otherDir.c_str(), 0755), 0);
     ASSERT_TRUE(writePicture(otherDir + "/image.bmp", patternPicture(120, 80, 24)));
     ASSERT_TRUE(startViewer(&other, server, otherDir));
-    Window box = 0;
-    for (int waited = 0; waited < 15000 && !box; waited += 50) {
-        box = waitForWindow(display, questionTitle, 0);
-        if (!box)
-            pause(50);
-    }
+    const Window box = waitForWindow(display, questionTitle, 15000);
     ASSERT_NE(box, 0u) << "the second viewer asked nothing";
     // Mapped and drawn, as a person would see it.
     ASSERT_TRUE(waitUntil(5000, [&] {
@@ -972,11 +963,10 @@ TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
         ASSERT_TRUE(startViewer(runs[i], server, viewerDir));
     }
     std::vector<Window> boxes;
-    for (int waited = 0; waited < scaledMs(15000) && boxes.size() < 2; waited += 50) {
+    waitUntil(15000, [&] {
         boxes = windowsNamed(display, questionTitle);
-        if (boxes.size() < 2)
-            pause(50);
-    }
+        return boxes.size() >= 2;
+    });
     ASSERT_EQ(boxes.size(), 2u) << "the two viewers did not both ask";
     // Drawn, as a person would see them: the box on top, as the other, in the same place
     // under it, is never exposed.
@@ -990,7 +980,7 @@ TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
     // The windowed one is told by its window, at its own picture's size.
     int windowed = -1;
     Window window = 0;
-    for (int waited = 0; waited < scaledMs(15000) && windowed < 0; waited += 50) {
+    waitUntil(15000, [&] {
         for (Window w : windowsNamed(display, viewerTitle)) {
             int x, y, width, height;
             if (!windowGeometry(display, w, &x, &y, &width, &height))
@@ -1001,9 +991,8 @@ TEST_P(AnsweredTogether, OneFullScreenAndTheDesktopBackAfterIt)
                     window = w;
                 }
         }
-        if (windowed < 0)
-            pause(50);
-    }
+        return windowed >= 0;
+    });
     ASSERT_GE(windowed, 0) << "neither viewer took its window";
     ASSERT_TRUE(waitForVideoMode(display, 640, 480, 5000)) << "neither viewer took full-screen";
     ViewerRun *fullRun = runs[1 - windowed];
@@ -1103,11 +1092,8 @@ TEST_F(DesktopRestore, YesJustAfterAnotherIsKilled)
                    (seen.window || waitForVideoMode(display, 640, 480, 0));
         })) << "neither window nor game mode";
         // A second more: the window, if game mode is taken away under it.
-        const long long end = nowMs() + 1000;
-        while (nowMs() < end && !seen.window) {
-            lookForWindows(display, first, 120, 80, &seen);
-            pause(20);
-        }
+        waitUntil(1000,
+                  [&] { return lookForWindows(display, first, 120, 80, &seen) && seen.window; });
         const Window window = seen.window, surface = seen.surface;
         EXPECT_EQ(window, 0u) << "the second viewer got its window";
         EXPECT_NE(surface, 0u) << "the second viewer did not go full-screen";
@@ -1273,16 +1259,7 @@ TEST_P(ForgedRecord, IsIgnored)
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
     // The mode is 640 x 480 already: the surface is told by its size.
-    Window surface = 0;
-    for (int waited = 0; waited < scaledMs(15000) && !surface; waited += 50) {
-        const Window found = waitForOtherWindow(display, owner, 0);
-        int x, y, width, height;
-        if (found && windowName(display, found) != questionTitle &&
-            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
-            surface = found;
-        else
-            pause(50);
-    }
+    const Window surface = waitForGameModeSurface(display, 15000, owner);
     ASSERT_NE(surface, 0u) << "no game-mode surface";
     // The viewer's guardian publishes its own record in its place.
     EXPECT_TRUE(waitUntil(5000, [&] {
@@ -1374,8 +1351,7 @@ TEST_F(DesktopRestore, BackgroundOfAStoppingTerminal)
     EXPECT_NE(box, 0u);
     if (box) {
         answerQuestion(display, box, Answer::KeyY);
-        const Window surface =
-            waitForVideoMode(display, 640, 480, 15000) ? waitForOtherWindow(display, 0, 15000) : 0;
+        const Window surface = waitForGameModeSurface(display, 15000);
         EXPECT_NE(surface, 0u) << "no game mode";
         EXPECT_TRUE(waitForText("Touches :", 5000))
             << "the viewer did not write its console text: " << text;
@@ -1415,16 +1391,7 @@ TEST_F(DesktopRestore, NextViewerMendsAModeLeftBehind)
     // a mode switch, once the question has gone.
     start(Answer::KeyY);
     ASSERT_FALSE(HasFatalFailure());
-    Window surface = 0;
-    for (int waited = 0; waited < 15000 && !surface; waited += 50) {
-        const Window found = waitForOtherWindow(display, 0, 0);
-        int x, y, width, height;
-        if (found && windowName(display, found) != questionTitle &&
-            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
-            surface = found;
-        else
-            pause(50);
-    }
+    const Window surface = waitForGameModeSurface(display, 15000);
     ASSERT_NE(surface, 0u) << "no game-mode surface";
     ASSERT_TRUE(waitForDrawing(display, surface, 5000)) << "the picture was not drawn";
     pressKey(display, surface, XK_Escape);

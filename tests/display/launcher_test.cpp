@@ -293,11 +293,10 @@ TEST_F(LauncherOnXvfb, HandsAPipeToTheViewerUnread)
     const Window window = openWindow("", {"piped.bmp"}, pipe);
     ASSERT_NE(window, 0u);
     int writer = -1;
-    for (int waited = 0; writer < 0 && waited < scaledMs(10000); waited += 20) {
+    waitUntil(10000, [&] {
         writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0)
-            pause(20);
-    }
+        return writer >= 0;
+    });
     ASSERT_GE(writer, 0) << "the viewer never opened the pipe";
     ASSERT_EQ(fcntl(writer, F_SETFL, 0), 0);
     const std::vector<uint8_t> bytes = pictureFile(picture);

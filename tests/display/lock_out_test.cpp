@@ -3,7 +3,6 @@
 // stalls), full-screen never waits on another client's grab, a display
 // that takes the mode away gives the window back, and XWayland, where no
 // mode switch is real, gets the window. Real viewers on real servers.
-#include "placement.h"
 #include "processes.h"
 #include "viewer_session.h"
 
@@ -257,8 +256,7 @@ TEST_F(FullScreenOnXorg, PointerLetGoSoonGivesFullScreen)
     pause(300);  // the grab held a moment after Yes, as an open menu holds it
     XCloseDisplay(holder);
     holder = nullptr;
-    ASSERT_TRUE(waitForVideoMode(display, 640, 480, 15000));
-    const Window surface = waitForOtherWindow(display, 0, 15000);
+    const Window surface = waitForGameModeSurface(display, 15000);
     ASSERT_NE(surface, 0u);
     quitGameModeWithEscape(surface, 1000);
 }
@@ -453,8 +451,7 @@ TEST_P(ViewerOnScreenOne, FocusComesBack)
     typeKey(one, GetParam() ? XK_y : XK_n);
     Window target = 0;
     if (GetParam()) {
-        ASSERT_TRUE(waitForVideoMode(one, 640, 480, 15000)) << "no game mode on screen 1";
-        target = waitForOtherWindow(one, 0, 15000);
+        target = waitForGameModeSurface(one, 15000);
     } else {
         target = waitForWindow(one, viewerTitle, 15000);
         ASSERT_NE(target, 0u);

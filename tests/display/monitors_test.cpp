@@ -4,7 +4,6 @@
 // and monitors of two sizes, on which the window opens where the pointer was
 // when the question was answered, and a dock on the small one leaves the
 // large one whole.
-#include "placement.h"
 #include "viewer_session.h"  // GoogleTest before Xlib, whose None clashes with it
 
 #include "panels.h"
@@ -43,12 +42,12 @@ TEST_F(TwoMonitors, WindowFitsTheMonitorItOpensOn)
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(waitForSize(display, window, c.width, c.height, 10000));
         int x = -1, y = -1, width = 0, height = 0;
-        for (int waited = 0; waited < scaledMs(5000); waited += 20) {
-            ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
-            if (x == c.x && y == c.y)
-                break;
-            pause(20);
-        }
+        bool read = true;
+        waitUntil(5000, [&] {
+            read = windowGeometry(display, window, &x, &y, &width, &height);
+            return !read || (x == c.x && y == c.y);
+        });
+        ASSERT_TRUE(read);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
         EXPECT_TRUE(x >= 0 && x + width <= monitorWidth && y >= 0 && y + height <= monitorHeight)
@@ -114,12 +113,13 @@ protected:
 
 TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
 {
-    const ScreenArea left = {0, 0, 1280, 720};
-    const ScreenArea right = {1280, 0, 1920, 1080};
+    const struct Monitor {
+        int x, y, width, height;
+    } left = {0, 0, 1280, 720}, right = {1280, 0, 1920, 1080};
     const struct {
         const char *what;
         int pointerX, pointerY;
-        ScreenArea monitor;
+        Monitor monitor;
         int pictureWidth, pictureHeight;
         int x, y, width, height;
     } cases[] = {
@@ -142,12 +142,12 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
         const Window window = waitForWindow(display, viewerTitle, 15000);
         ASSERT_NE(window, 0u);
         int x = -1, y = -1, width = 0, height = 0;
-        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
-            ASSERT_TRUE(windowGeometry(display, window, &x, &y, &width, &height));
-            if (x == c.x && y == c.y && width == c.width && height == c.height)
-                break;
-            pause(20);
-        }
+        bool read = true;
+        waitUntil(5000, [&] {
+            read = windowGeometry(display, window, &x, &y, &width, &height);
+            return !read || (x == c.x && y == c.y && width == c.width && height == c.height);
+        });
+        ASSERT_TRUE(read);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
         EXPECT_EQ(width, c.width);

@@ -170,13 +170,10 @@ TEST_F(QuestionOnXvfb, IsCentredInTheWorkArea)
     XSync(display, False);
     ASSERT_NE(box, 0u);
     int x = 0, y = 0, width = 0, height = 0;
-    bool centred = false;
-    for (int waited = 0; waited <= scaledMs(5000) && !centred; waited += 20) {
-        centred = windowGeometry(display, box, &x, &y, &width, &height) && width > 0 &&
-                  x == (1280 - width) / 2 && y == 100 + (800 - height) / 2;
-        if (!centred)
-            pause(20);
-    }
+    const bool centred = waitUntil(5000, [&] {
+        return windowGeometry(display, box, &x, &y, &width, &height) && width > 0 &&
+               x == (1280 - width) / 2 && y == 100 + (800 - height) / 2;
+    });
     EXPECT_TRUE(centred) << "last seen: " << width << " x " << height << " at " << x << ", " << y;
     answerQuestion(display, box, Answer::KeyN);
     const Window window = waitForWindow(display, viewerTitle, 15000);
@@ -403,14 +400,11 @@ TEST_F(QuestionOnSmallScreen, FitsAt288Dpi)
 
     // Polled: the box is sized before it is mapped, its buttons drawn on its first exposure.
     int x = 0, y = 0, width = 0, height = 0, yesX = -1, yesY = -1, noX = -1, noY = -1;
-    bool fits = false;
-    for (int waited = 0; waited <= scaledMs(5000) && !fits; waited += 20) {
-        fits = windowGeometry(display, box, &x, &y, &width, &height) && x >= 0 && y >= 0 &&
+    const bool fits = waitUntil(5000, [&] {
+        return windowGeometry(display, box, &x, &y, &width, &height) && x >= 0 && y >= 0 &&
                x + width <= 1024 && y + height <= 768 &&
                findButton(display, box, 0, &yesX, &yesY) && findButton(display, box, 1, &noX, &noY);
-        if (!fits)
-            pause(20);
-    }
+    });
     EXPECT_TRUE(fits) << "last seen: " << width << " x " << height << " at " << x << ", " << y
                       << "; Yes at " << yesX << ", " << yesY << "; No at " << noX << ", " << noY;
     // Still drawn large: the density is not given up for a small box.

@@ -228,19 +228,16 @@ TEST_P(LongNotice, FitsWrappedWithItsButtonReachable)
     const double scale = c.dpi / 96.0;
     int x = 0, y = 0, width = 0, height = 0, okX = -1, okY = -1;
     TextExtent text;
-    bool fits = false;
-    for (int waited = 0; waited <= scaledMs(5000) && !fits; waited += 20) {
+    const bool fits = waitUntil(5000, [&] {
         Frame frame;
         if (windowGeometry(display, box, &x, &y, &width, &height) &&
             findButton(display, box, 0, &okX, &okY) && grabWindow(display, box, &frame))
             text = textExtent(frame, okY - int(10 * scale));
         // More than one line: taller than two lines of the font could be.
-        fits = x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 1024 && okX >= 0 &&
+        return x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 1024 && okX >= 0 &&
                text.top >= 0 && text.bottom - text.top > int(2 * 14 * scale) &&
                text.right < width - int(16 * scale);
-        if (!fits)
-            pause(20);
-    }
+    });
     EXPECT_TRUE(fits) << "last seen: " << width << " x " << height << " at " << x << ", " << y
                       << "; OK at " << okX << ", " << okY << "; text rows " << text.top << " to "
                       << text.bottom << ", right edge " << text.right;

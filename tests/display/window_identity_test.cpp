@@ -344,12 +344,8 @@ bool beforeFirstMap(RequestLog *log, Window window, int *width, int *height,
 void expectNamedBeforeItsMap(RequestLog *log, Window window, int *madeWidth, int *madeHeight)
 {
     std::vector<Atom> set;
-    bool mapped = false;
-    for (int waited = 0; waited <= scaledMs(5000) && !mapped; waited += 20) {
-        mapped = beforeFirstMap(log, window, madeWidth, madeHeight, &set);
-        if (!mapped)
-            pause(20);
-    }
+    const bool mapped =
+        waitUntil(5000, [&] { return beforeFirstMap(log, window, madeWidth, madeHeight, &set); });
     ASSERT_TRUE(mapped) << "no MapWindow of the window in the log";
     for (const char *name : {"WM_CLASS", "WM_NAME", "_NET_WM_NAME", "_NET_WM_PID",
                              "WM_CLIENT_MACHINE", "_NET_WM_ICON", "WM_NORMAL_HINTS"}) {

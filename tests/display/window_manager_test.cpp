@@ -24,15 +24,12 @@ class UnderOpenbox : public OpenboxSession {};
 // True once the input focus is on window, polled for at most timeoutMs.
 bool waitForFocus(Display *display, Window window, int timeoutMs)
 {
-    for (int waited = 0; waited <= scaledMs(timeoutMs); waited += 20) {
+    return waitUntil(timeoutMs, [&] {
         Window focus = 0;
         int revert;
         XGetInputFocus(display, &focus, &revert);
-        if (focus == window)
-            return true;
-        pause(20);
-    }
-    return false;
+        return focus == window;
+    });
 }
 
 TEST_F(UnderOpenbox, QuestionTakesTheFirstKeyAndTheWindowFits)
@@ -83,12 +80,10 @@ void expectClassFromTheMap(Display *display, Window window, const char *what)
     } recorded[] = {{"_OB_APP_CLASS", "Ravelinth"}, {"_OB_APP_NAME", "ravelinth"}};
     for (const auto &r : recorded) {
         std::string seen;
-        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+        waitUntil(5000, [&] {
             seen = textProperty(display, window, r.property);
-            if (seen == r.value)
-                break;
-            pause(20);
-        }
+            return seen == r.value;
+        });
         EXPECT_EQ(seen, r.value) << what << "'s " << r.property;
     }
 }
@@ -112,15 +107,12 @@ TEST_F(UnderOpenbox, ClassKnownFromTheFirstMap)
 bool waitForWorkAreaHeight(Display *display, long height, long *seen)
 {
     *seen = -1;
-    for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+    return waitUntil(5000, [&] {
         const std::vector<long> area =
             cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA");
         *seen = area.size() >= 4 ? area[3] : -1;
-        if (*seen == height)
-            return true;
-        pause(20);
-    }
-    return false;
+        return *seen == height;
+    });
 }
 
 // A panel along the bottom of the screen, as a desktop's taskbar is: a dock
@@ -159,7 +151,7 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
         long fittedWidth = 0, fittedHeight = 0;
         bool inside = false;
         // Until fitted: a window made before the load ended is inside at its first size too.
-        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+        waitUntil(5000, [&] {
             frame = cardinals(display, window, "_NET_FRAME_EXTENTS");
             inside = frame.size() == 4 &&
                      windowGeometry(display, window, &x, &y, &width, &height) &&
@@ -170,10 +162,8 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
                 fittedWidth = std::min<long>(c.pictureWidth, screenWidth - frame[0] - frame[1]);
                 fittedHeight = std::min<long>(c.pictureHeight, workHeight - frame[2] - frame[3]);
             }
-            if (inside && width == fittedWidth && height == fittedHeight)
-                break;
-            pause(20);
-        }
+            return inside && width == fittedWidth && height == fittedHeight;
+        });
         ASSERT_EQ(frame.size(), 4u) << "openbox gave no frame extents";
         EXPECT_TRUE(inside) << "window at (" << x << ", " << y << ") " << width << " x " << height
                             << ", frame " << frame[0] << ", " << frame[1] << ", " << frame[2]
@@ -189,12 +179,10 @@ TEST_F(UnderOpenbox, WindowAndFrameAboveAPanel)
         // The picture's lower-left corner, where it is anchored, on the
         // screen as shown: not under the panel.
         uint32_t corner = 0;
-        for (int waited = 0; waited <= scaledMs(5000); waited += 20) {
+        waitUntil(5000, [&] {
             corner = screenPixel(display, x, y + height - 1);
-            if (corner == picture.at(0, 0))
-                break;
-            pause(20);
-        }
+            return corner == picture.at(0, 0);
+        });
         EXPECT_EQ(corner, picture.at(0, 0)) << "the picture's lower-left corner is not in sight";
         EXPECT_EQ(screenPixel(display, x, screenHeight - 1), panelColour) << "no panel below";
         if (!c.atGlutsPlace && c.pictureWidth > screenWidth) {

@@ -188,12 +188,8 @@ protected:
     // after the exit the launcher waited for.
     void expectViewerGone()
     {
-        bool gone = false;
-        for (int waited = 0; !gone && waited < scaledMs(10000); waited += 50) {
-            gone = waitForWindow(display, viewerTitle, 0) == 0;
-            if (!gone)
-                pause(50);
-        }
+        const bool gone =
+            waitUntil(10000, [&] { return waitForWindow(display, viewerTitle, 0) == 0; });
         EXPECT_TRUE(gone) << "the viewer outlived the launcher";
         EXPECT_EQ(launcherFolders(), std::vector<std::string>{}) << "a folder was left behind";
     }
@@ -627,14 +623,13 @@ INSTANTIATE_TEST_SUITE_P(
 // empty where it never came.
 std::string terminalShows(const ViewerRun &run, const std::string &needle, int timeoutMs)
 {
-    for (int waited = 0;; waited += 100) {
-        std::string text = terminalText(viewerStdout(run));
-        if (text.find(needle) != std::string::npos)
-            return text;
-        if (waited >= scaledMs(timeoutMs))
-            return "";
-        pause(100);
-    }
+    std::string text;
+    if (waitUntil(timeoutMs, [&] {
+            text = terminalText(viewerStdout(run));
+            return text.find(needle) != std::string::npos;
+        }))
+        return text;
+    return "";
 }
 
 // Typed at an interactive cmd without its extension, as a user types it, the launcher's name

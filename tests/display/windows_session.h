@@ -126,11 +126,8 @@ protected:
         ASSERT_NE(box, 0u) << "no window titled " << title << "; stderr: " << viewerStderr(run);
         for (int tries = 0; tries < 20; ++tries) {
             pressKey(display, box, key);
-            for (int waited = 0; waited < 500; waited += 50) {
-                if (waitForWindow(display, title, 0) == 0)
-                    return;
-                pause(50);
-            }
+            if (waitUntil(500, [&] { return waitForWindow(display, title, 0) == 0; }))
+                return;
         }
         FAIL() << "the window titled " << title << " did not take the key";
     }

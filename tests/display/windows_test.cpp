@@ -89,7 +89,7 @@ protected:
         // mode change to RandR clients only when one asks, and Wine waits for
         // that report before it goes on (without the question, the switch to
         // 640 x 480 or back stalls until some other client asks).
-        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        return waitUntil(timeoutMs, [&] {
             Display *fresh = XOpenDisplay(server.name.c_str());
             int w = 0, h = 0;
             if (fresh)
@@ -100,9 +100,8 @@ protected:
             if (known && w == width && h == height)
                 return true;
             lastMode = known ? std::to_string(w) + " x " + std::to_string(h) : "unknown";
-            pause(50);
-        }
-        return false;
+            return false;
+        });
     }
 
     // Answers Yes and waits for the 640 x 480 mode and freeglut's surface.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro clashes with it
 
 #include "landing_pixel.h"
-#include "placement.h"
 #include "test_picture.h"
 
 #include <functional>
@@ -83,14 +82,28 @@ TestPicture depth16Picture(int width, int height)
     return quantised(patternPicture(width, height, 24), 5, 6, 5);
 }
 
+namespace {
+
+// The raster start that centres extent pixels in surface, worked out here
+// rather than taken from the viewer: half the surface less half the picture,
+// each half truncated on its own, never below 0 (a larger picture is cut at
+// the far edge).
+int centringStart(int surface, int extent)
+{
+    const int start = surface / 2 - extent / 2;
+    return start < 0 ? 0 : start;
+}
+
+}  // namespace
+
 Frame expectedFrame(int width, int height, const TestPicture &picture, int rasterX, int rasterY)
 {
     if (picture.rgb.empty())
         return framePlacedAt(width, height, picture, 0, 0);
     return framePlacedAt(
         width, height, picture,
-        landingPixel(width, rasterX >= 0 ? rasterX : centredStart(width, picture.width)),
-        landingPixel(height, rasterY >= 0 ? rasterY : centredStart(height, picture.height)));
+        landingPixel(width, rasterX >= 0 ? rasterX : centringStart(width, picture.width)),
+        landingPixel(height, rasterY >= 0 ? rasterY : centringStart(height, picture.height)));
 }
 
 Frame framePlacedAt(int width, int height, const TestPicture &picture, int left, int bottom)
@@ -141,16 +154,14 @@ void expectFrameSoonAs(Display *display, Window window,
                        const std::function<Frame(int width, int height)> &want)
 {
     std::string last = "no frame could be read";
-    for (int waited = 0, limit = scaledMs(8000); waited <= limit; waited += 50) {
+    const bool shown = waitUntil(8000, [&] {
         Frame seen;
-        if (grabWindow(display, window, &seen)) {
+        if (grabWindow(display, window, &seen))
             last = difference(seen, want(seen.windowWidth, seen.windowHeight));
-            if (last.empty())
-                return;
-        }
-        pause(50);
-    }
-    ADD_FAILURE() << last;
+        return last.empty();
+    });
+    if (!shown)
+        ADD_FAILURE() << last;
 }
 
 }  // namespace

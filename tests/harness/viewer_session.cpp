@@ -52,7 +52,8 @@ bool startOpenbox(const XServer &server, const std::string &dir, Display *displa
     if (!startProgram(windowManager, server, dir, {RAVELINTH_OPENBOX, "--sm-disable"}, dir))
         return false;
     const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
-    for (int waited = 0; waited < scaledMs(10000); waited += 20) {
+    bool ready = false;
+    waitUntil(10000, [&] {
         Atom type;
         int format;
         unsigned long count = 0, after;
@@ -61,13 +62,10 @@ bool startOpenbox(const XServer &server, const std::string &dir, Display *displa
                            &type, &format, &count, &after, &data);
         if (data)
             XFree(data);
-        if (count == 4)
-            return true;
-        if (!viewerAlive(windowManager))
-            return false;
-        pause(20);
-    }
-    return false;
+        ready = count == 4;
+        return ready || !viewerAlive(windowManager);
+    });
+    return ready;
 }
 
 // Windows come and go under our feet (the question closes, the viewer
@@ -197,13 +195,9 @@ Window ViewerSession::launch(Answer answer, int readingMs)
 Window ViewerSession::enterGameMode(Answer answer, int readingMs)
 {
     start(answer, readingMs);
-    if (!waitForVideoMode(display, 640, 480, 15000)) {
-        ADD_FAILURE() << "the display did not switch to 640 x 480";
-        return 0;
-    }
-    const Window surface = waitForOtherWindow(display, 0, 15000);
+    const Window surface = waitForGameModeSurface(display, 15000);
     if (surface == 0)
-        ADD_FAILURE() << "no game-mode surface";
+        ADD_FAILURE() << "no game mode or no game-mode surface";
     return surface;
 }
 
@@ -289,13 +283,28 @@ Window waitForQuestion(Display *display, int timeoutMs)
 {
     const Window box = waitForWindow(display, questionTitle, timeoutMs);
     // Drawn once exposed; the buttons are found from the drawing.
-    for (int waited = 0; box && waited < timeoutMs; waited += 20) {
-        int x, y;
-        if (findButton(display, box, 1, &x, &y))
-            break;
-        pause(20);
-    }
+    if (box)
+        waitUntil(timeoutMs, [&] {
+            int x, y;
+            return findButton(display, box, 1, &x, &y);
+        });
     return box;
+}
+
+Window waitForGameModeSurface(Display *display, int timeoutMs, Window except)
+{
+    if (!waitForVideoMode(display, 640, 480, scaledMs(timeoutMs)))
+        return 0;
+    Window surface = 0;
+    waitUntil(timeoutMs, [&] {
+        const Window found = waitForOtherWindow(display, except, 0);
+        int x, y, width, height;
+        if (found && windowName(display, found) != questionTitle &&
+            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
+            surface = found;
+        return surface != 0;
+    });
+    return surface;
 }
 
 bool findButton(Display *display, Window box, int which, int *x, int *y)

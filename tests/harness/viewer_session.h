@@ -30,6 +30,11 @@ enum class Answer {
 };
 
 Window waitForQuestion(Display *display, int timeoutMs);
+// The game-mode surface, once the screen shows 640 x 480: a mapped top-level
+// window other than except, not the question, and at least as wide as the
+// mode (told by its size where the mode was 640 x 480 already). 0 where none
+// came within timeoutMs (stretched by RAVELINTH_TIMEOUT_SCALE).
+Window waitForGameModeSurface(Display *display, int timeoutMs, Window except = 0);
 void answerQuestion(Display *display, Window box, Answer answer);
 // The same where the window manager (weston's, through XWayland) may give the
 // box the focus the key needs only a moment after it is shown: the answer is

@@ -117,16 +117,17 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &dir, const 
     _exit(127);
 }
 
+// Stretched as waitUntil stretches; a timeoutMs of 0 looks once.
 bool waitPid(pid_t pid, int *status, int timeoutMs)
 {
-    for (int waited = 0;; waited += 10) {
-        const pid_t r = waitpid(pid, status, WNOHANG);
-        if (r == pid)
-            return true;
-        if (r < 0 || waited >= timeoutMs)
-            return false;
-        pause(10);
-    }
+    bool lost = false;
+    return waitUntil(timeoutMs,
+                     [&] {
+                         const pid_t r = waitpid(pid, status, WNOHANG);
+                         lost = r < 0;
+                         return r == pid || lost;
+                     }) &&
+           !lost;
 }
 
 // Reads the display number the server writes to the pipe once it is ready.
@@ -290,7 +291,7 @@ bool waitViewer(ViewerRun *run, int timeoutMs)
 {
     if (run->pid <= 0)
         return true;
-    if (!waitPid(run->pid, &run->status, timeoutMs > 0 ? scaledMs(timeoutMs) : 0))
+    if (!waitPid(run->pid, &run->status, timeoutMs > 0 ? timeoutMs : 0))
         return false;
     run->pid = -1;
     return true;
@@ -350,11 +351,10 @@ bool isViewable(Display *display, Window window)
 template <typename Match>
 Window waitForTopLevel(Display *display, int timeoutMs, Match match)
 {
-    timeoutMs = scaledMs(timeoutMs);
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    Window found = 0;
+    waitUntil(timeoutMs, [&] {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
-        Window found = 0;
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
             for (unsigned i = count; i-- > 0 && !found;)
                 if (isViewable(display, children[i]) && match(children[i]))
@@ -362,11 +362,9 @@ Window waitForTopLevel(Display *display, int timeoutMs, Match match)
             if (children)
                 XFree(children);
         }
-        if (found)
-            return found;
-        pause(20);
-    }
-    return 0;
+        return found != 0;
+    });
+    return found;
 }
 
 // The window of that name among window and its descendants, depth levels
@@ -454,16 +452,22 @@ bool switchToVideoMode(Display *display, int width, int height)
 
 bool waitForSteadySize(Display *display, Window window, int *width, int *height)
 {
-    int x, y, lastWidth = -1, lastHeight = -1, steady = 0;
-    for (int waited = 0; waited <= 10000 && steady < 500; waited += 20) {
-        if (!windowGeometry(display, window, &x, &y, width, height))
-            return false;
-        steady = *width == lastWidth && *height == lastHeight ? steady + 20 : 0;
+    // Steady for half a second on the clock, from when the size last changed.
+    int x, y, lastWidth = -1, lastHeight = -1;
+    bool gone = false;
+    auto since = std::chrono::steady_clock::now();
+    const bool steady = waitUntil(10000, [&] {
+        gone = !windowGeometry(display, window, &x, &y, width, height);
+        if (gone)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (*width != lastWidth || *height != lastHeight)
+            since = now;
         lastWidth = *width;
         lastHeight = *height;
-        pause(20);
-    }
-    return steady >= 500;
+        return now - since >= std::chrono::milliseconds(500);
+    });
+    return steady && !gone;
 }
 
 bool windowGeometry(Display *display, Window window, int *x, int *y, int *width, int *height)
@@ -480,14 +484,10 @@ bool windowGeometry(Display *display, Window window, int *x, int *y, int *width,
 
 bool waitForSize(Display *display, Window window, int width, int height, int timeoutMs)
 {
-    timeoutMs = scaledMs(timeoutMs);
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    return waitUntil(timeoutMs, [&] {
         int x, y, w, h;
-        if (windowGeometry(display, window, &x, &y, &w, &h) && w == width && h == height)
-            return true;
-        pause(20);
-    }
-    return false;
+        return windowGeometry(display, window, &x, &y, &w, &h) && w == width && h == height;
+    });
 }
 
 namespace {

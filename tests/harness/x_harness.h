@@ -102,7 +102,7 @@ bool waitForFrame(Display *display, Window window, int timeoutMs,
 bool waitForDrawing(Display *display, Window window, int timeoutMs);
 bool writePpm(const std::string &path, const Frame &frame);
 // Saves window as NAME.ppm when RAVELINTH_SCREENSHOTS names a folder (the
-// README's pictures are made this way, by scripts/screenshots.sh).
+// pictures of the README and docs/ are made this way, by scripts/screenshots.sh).
 bool saveScreenshot(Display *display, Window window, const char *name);
 
 // The window manager's close: WM_DELETE_WINDOW sent to window.

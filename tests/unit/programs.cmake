@@ -2,7 +2,8 @@
 # one list that the Linux build (tests/CMakeLists.txt), the tsan preset
 # (through the unit_tests target) and the Windows build (tests/windows/) take
 # them from. Those that need POSIX (special files, named pipes, child
-# processes, worker threads on a CPU set) stay out of the Windows build.
+# processes, worker threads on a CPU set) stay out of the Windows build, as
+# does the X desktop's record, which only the X11 viewer keeps.
 set(unitPrograms
   loader_test
   platform_seams_test
@@ -15,7 +16,8 @@ set(posixUnitPrograms
   bitmap_file_check_test
   loader_posix_test
   pipe_test
-  parallel_read_test)
+  parallel_read_test
+  desktop_record_test)
 
 # A file of this folder in neither list would never be built or run.
 file(GLOB unitFiles RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)

@@ -66,11 +66,11 @@ const int maxTextBytes = (4096 + 512) * 4;
 struct QuestionBox {
     Display *display;
     XErrorHandler previousHandler;
-    double density;      // the screen's density over 96 dpi
-    double scale;        // the density, less where the box would not fit its room
-    ScreenArea area;     // the work area of the monitor the box is on
-    FrameExtents frame;  // the window manager's frame around it, as far as known
-    ScreenArea room;     // what the area leaves the box inside that frame
+    double density;         // the screen's density over 96 dpi
+    double scale;           // the density, less where the box would not fit its room
+    ScreenArea area;        // the work area of the monitor the box is on
+    FrameExtents frame;     // the window manager's frame around it, as far as known
+    ScreenArea room;        // what the area leaves the box inside that frame
     PangoFontMap *fontMap;  // loaded beside start-up, kept for a layout anew
     DialogFont font;
     unsigned long colours[colourCount];
@@ -463,7 +463,8 @@ void drawButton(QuestionBox *box, int which)
     int width, height;
     layoutSize(label, &width, &height);
     const int shift = down ? 1 : 0;
-    drawText(box, label, r.x + (r.width - width) / 2 + shift, r.y + (r.height - height) / 2 + shift);
+    drawText(box, label, r.x + (r.width - width) / 2 + shift,
+             r.y + (r.height - height) / 2 + shift);
     g_object_unref(label);
 }
 
@@ -777,8 +778,7 @@ void showBox(QuestionBox *box, const char *displayName)
         frameExtents(box->display, box->window, &box->frame);
         fitScale(box);
     }
-    if (opened &&
-        openDialogFont(&box->font, box->fontMap, box->cairo, scaled(box, fontPixels))) {
+    if (opened && openDialogFont(&box->font, box->fontMap, box->cairo, scaled(box, fontPixels))) {
         layoutBox(box);
         mapWindow(box);
         runBox(box);

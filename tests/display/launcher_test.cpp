@@ -32,15 +32,6 @@
 #error "RAVELINTH_LAUNCHER must name the launcher under test, beside the viewer"
 #endif
 
-// For the sanitizer build's leak check of this program: fontconfig (2.14) loses a block of its
-// parse state when it first loads its configuration, as renderNoticeText makes it do here
-// (lsan.supp says the same for the programs under test). Read only under LeakSanitizer.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 const char *const launcherPrefix = "ravelinth-open.";
@@ -651,8 +642,7 @@ TEST_P(ShowsFirstOfSeveral, AndTellsOfTheOthers)
         int lacking = 0;
         ASSERT_TRUE(renderNoticeText(display, c.line, &expected, &lacking));
         EXPECT_TRUE(waitForFrame(
-            display, notice, 5000, [&](const Frame &f) { return findFrame(f, expected); },
-            &drawn))
+            display, notice, 5000, [&](const Frame &f) { return findFrame(f, expected); }, &drawn))
             << "the notice does not show the line";
         answerQuestion(display, notice, Answer::Enter);
     }

@@ -6,6 +6,16 @@
 
 #include <algorithm>
 
+// For the sanitizer build's leak check of the tests that draw text here: fontconfig (2.14) loses
+// a block of its parse state when it first loads its configuration, and cairo (1.16) its record
+// of the X display of its first Xlib surface (lsan.supp says the same for the programs under
+// test). Read only under LeakSanitizer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
+
 namespace {
 
 // The notice's font at 96 dpi, the density of a server that sets no Xft.dpi.
@@ -33,9 +43,9 @@ bool renderNoticeText(Display *display, const std::string &text, Frame *rendered
     attributes.override_redirect = True;
     attributes.background_pixel = pixelOf(display, noticeBackgroundColour);
     // Sized once the text is measured with the font options of a surface on this screen.
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
-                                        CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     cairo_surface_t *surface = cairo_xlib_surface_create(display, window, visual, 1, 1);
     cairo_t *cairo = cairo_create(surface);
     PangoLayout *layout = pango_cairo_create_layout(cairo);

@@ -354,7 +354,8 @@ TEST_P(DrawsScripts, AsTheScriptIsWritten)
             if (!inkIn(f, ink.top, baseTop - 1, ink.left, ink.right + 1, &mark) ||
                 !inkIn(f, baseTop, ink.bottom + 1, ink.left, ink.right + 1, &drawnBase))
                 return (seen = "no mark above the base"), false;
-            const int markMiddle = mark.left + mark.right, baseMiddle = drawnBase.left + drawnBase.right;
+            const int markMiddle = mark.left + mark.right,
+                      baseMiddle = drawnBase.left + drawnBase.right;
             seen = "mark over columns " + std::to_string(mark.left) + " to " +
                    std::to_string(mark.right) + ", base " + std::to_string(drawnBase.left) +
                    " to " + std::to_string(drawnBase.right);
@@ -381,20 +382,19 @@ TEST_P(DrawsScripts, AsTheScriptIsWritten)
 // acute; the family of man, woman and girl joined by zero-width joiners.
 INSTANTIATE_TEST_SUITE_P(
     Scripts, DrawsScripts,
-    ::testing::Values(
-        ScriptCase{"hebrew_name",
-                   "ravelinth-open: no such file: \u05d0\u05d1\u05d2\u05d3.bmp",
-                   {"\u05d0", "\u05d1", "\u05d2", "\u05d3"},
-                   Drawn::firstLetterRightmost},
-        ScriptCase{"arabic_word",
-                   "\u0633\u0644\u0627\u0645",
-                   {"\u0633", "\u0644", "\u0627", "\u0645"},
-                   Drawn::joined},
-        ScriptCase{"combining_acute", "m\u0301", {"m"}, Drawn::markOnBase},
-        ScriptCase{"emoji_family",
-                   "\U0001f468\u200d\U0001f469\u200d\U0001f467",
-                   {"\U0001f468", "\U0001f469"},
-                   Drawn::oneGlyph}),
+    ::testing::Values(ScriptCase{"hebrew_name",
+                                 "ravelinth-open: no such file: \u05d0\u05d1\u05d2\u05d3.bmp",
+                                 {"\u05d0", "\u05d1", "\u05d2", "\u05d3"},
+                                 Drawn::firstLetterRightmost},
+                      ScriptCase{"arabic_word",
+                                 "\u0633\u0644\u0627\u0645",
+                                 {"\u0633", "\u0644", "\u0627", "\u0645"},
+                                 Drawn::joined},
+                      ScriptCase{"combining_acute", "m\u0301", {"m"}, Drawn::markOnBase},
+                      ScriptCase{"emoji_family",
+                                 "\U0001f468\u200d\U0001f469\u200d\U0001f467",
+                                 {"\U0001f468", "\U0001f469"},
+                                 Drawn::oneGlyph}),
     CaseName());
 
 }  // namespace

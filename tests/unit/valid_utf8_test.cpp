@@ -79,8 +79,7 @@ TEST_P(CutShort, BetweenCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Room, CutShort,
-    ::testing::Values(CutCase{"terminator_only", "abc", 1, ""},
-                      CutCase{"exactly", "abc", 4, "abc"},
+    ::testing::Values(CutCase{"terminator_only", "abc", 1, ""}, CutCase{"exactly", "abc", 4, "abc"},
                       CutCase{"before_a_japanese_letter", "a\xe6\x97\xa5", 4, "a"},
                       CutCase{"japanese_letter_fits", "a\xe6\x97\xa5", 5, "a\xe6\x97\xa5"},
                       CutCase{"before_a_replacement", "ab\xff", 5, "ab"}),

@@ -29,34 +29,34 @@ PangoLayout *newLayout(PangoContext *context, const PangoFontDescription *descri
 
 }  // namespace
 
-PangoFontMap *loadFontMap(const char *text, int pixels)
+PangoFontMap *newFontMap()
 {
-    FcInit();
-    // A font map of our own, not the thread's default one, so that what is
-    // loaded here is what the box's thread finds.
-    PangoFontMap *fontMap = pango_cairo_font_map_new();
-    if (!fontMap)
-        return nullptr;
-    PangoContext *context = pango_font_map_create_context(fontMap);
-    PangoFontDescription *description = describe(pixels);
-    PangoLayout *layout = newLayout(context, description, text);
-    int width, height;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    pango_font_description_free(description);
-    g_object_unref(context);
-    return fontMap;
+    return pango_cairo_font_map_new();
 }
 
-bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, cairo_t *cairo, int pixels)
+void loadFonts(PangoFontMap *fontMap, const char *text, int pixels,
+               const cairo_font_options_t *options)
 {
-    if (!fontMap || !cairo)
+    DialogFont font{};
+    if (openDialogFont(&font, fontMap, options, pixels)) {
+        PangoLayout *layout = layoutText(&font, text, 0, 0);
+        int width, height;
+        layoutSize(layout, &width, &height);
+        g_object_unref(layout);
+    }
+    closeDialogFont(&font);
+}
+
+bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, const cairo_font_options_t *options,
+                    int pixels)
+{
+    if (!fontMap)
         return false;
     font->fontMap = fontMap;
     font->context = pango_font_map_create_context(fontMap);
     if (!font->context)
         return false;
-    pango_cairo_update_context(cairo, font->context);
+    pango_cairo_context_set_font_options(font->context, options);
     font->description = describe(pixels);
     // An empty line is as tall as a line of the font.
     PangoLayout *empty = layoutText(font, "", 0, 0);

@@ -9,8 +9,8 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
-// The font map the dialog's fonts come from, made beside start-up by
-// loadFontMap; then the font at one size, with the window's font options.
+// The font map the dialog's fonts come from, made beside start-up; the font
+// at one size, with the window's font options.
 struct DialogFont {
     PangoFontMap *fontMap;
     PangoContext *context;
@@ -18,15 +18,22 @@ struct DialogFont {
     int lineHeight;  // one line of the font, fallbacks aside
 };
 
-// fontconfig's configuration read and the fonts that text needs at that pixel
-// size loaded and shaped once, so that the box's own layout of it finds them
-// cached. Needs no display: it runs on a thread of its own beside the box's
-// first X requests. Null where Pango can make no font map.
-PangoFontMap *loadFontMap(const char *text, int pixels);
+// A font map of the box's own (not the thread's default one, so that what
+// one thread loads the next finds); Pango starts reading fontconfig's
+// configuration on a thread of its own as it is made. Null where Pango can
+// make none.
+PangoFontMap *newFontMap();
 
-// The font at the given pixel size, with cairo's options (those of its
-// surface, the screen's antialiasing and hinting); false where there is none.
-bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, cairo_t *cairo, int pixels);
+// The fonts that text needs at that pixel size and with those font options
+// loaded and the text shaped once, so that the box's own layout of it finds
+// them cached. Needs no display: it runs beside the box's X requests.
+void loadFonts(PangoFontMap *fontMap, const char *text, int pixels,
+               const cairo_font_options_t *options);
+
+// The font at the given pixel size with the font options (a surface's: the
+// screen's antialiasing and hinting); false where there is none.
+bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, const cairo_font_options_t *options,
+                    int pixels);
 void closeDialogFont(DialogFont *font);
 
 // text laid out in the font: on one line where wrapWidth <= 0, else broken

@@ -79,6 +79,7 @@ struct QuestionBox {
     GC gc;
     cairo_surface_t *surface;  // the window's, which the text is drawn on
     cairo_t *cairo;
+    cairo_font_options_t *fontOptions;  // the screen's, which the text is laid out with
     Atom protocols;
     Atom deleteWindow;
     Atom frameExtents;
@@ -346,6 +347,8 @@ void createWindow(QuestionBox *box)
     // are what the text is laid out with.
     box->surface = cairo_xlib_surface_create(d, box->window, DefaultVisual(d, screen), 1, 1);
     box->cairo = cairo_create(box->surface);
+    box->fontOptions = cairo_font_options_create();
+    cairo_surface_get_font_options(box->surface, box->fontOptions);
     box->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     // Answered, where the window manager answers, while the font is read.
     askFrameExtents(d, box->window);
@@ -568,7 +571,7 @@ bool relayout(QuestionBox *box)
 {
     const int focus = box->focus;
     DialogFont font{};
-    if (!openDialogFont(&font, box->fontMap, box->cairo, scaled(box, fontPixels)))
+    if (!openDialogFont(&font, box->fontMap, box->fontOptions, scaled(box, fontPixels)))
         return false;
     closeDialogFont(&box->font);
     box->font = font;
@@ -724,6 +727,8 @@ void shutdownBox(QuestionBox *box)
     closeDialogFont(&box->font);
     if (box->fontMap)
         g_object_unref(box->fontMap);
+    if (box->fontOptions)
+        cairo_font_options_destroy(box->fontOptions);
     if (box->cairo)
         cairo_destroy(box->cairo);
     if (box->surface)
@@ -740,45 +745,72 @@ void shutdownBox(QuestionBox *box)
     XCloseDisplay(d);
 }
 
-// What the start thread loads: the text's fonts at the size of 96 dpi, the
-// usual density (at another the font files at least are read by then).
+// What the start thread loads, and what it waits to be told: the screen's
+// font options and the text's size, known once the box has its window.
 struct FontLoad {
     const char *text;
+    pthread_mutex_t lock;
+    pthread_cond_t toldCondition;
+    bool told;
+    const cairo_font_options_t *options;  // null where no box is shown
+    int pixels;
     PangoFontMap *fontMap;
 };
 
-// fontconfig's configuration and Pango's fonts, loaded beside the box's
-// first requests: they take longer than all the box does before it needs a
-// font (measured: fontconfig alone 5 to 6 ms, with some 2 ms of X requests
-// beside).
-void *loadFonts(void *data)
+// The font map first, as Pango starts reading fontconfig's configuration on
+// a thread of its own when it is made; then Pango's fonts for the text, with
+// the options and the size the box lays it out with, so that the box finds
+// them all loaded. Beside the box's first requests, which take less time
+// (measured: fontconfig alone 5 to 6 ms, beside some 2 ms of X requests).
+void *loadFontsBeside(void *data)
 {
     auto *load = static_cast<FontLoad *>(data);
-    load->fontMap = loadFontMap(load->text, fontPixels);
+    load->fontMap = newFontMap();
+    pthread_mutex_lock(&load->lock);
+    while (!load->told)
+        pthread_cond_wait(&load->toldCondition, &load->lock);
+    pthread_mutex_unlock(&load->lock);
+    if (load->options)
+        loadFonts(load->fontMap, load->text, load->pixels, load->options);
     return nullptr;
+}
+
+void tellFontLoad(FontLoad *load, const cairo_font_options_t *options, int pixels)
+{
+    pthread_mutex_lock(&load->lock);
+    load->options = options;
+    load->pixels = pixels;
+    load->told = true;
+    pthread_cond_signal(&load->toldCondition);
+    pthread_mutex_unlock(&load->lock);
 }
 
 // Shows the box until it is answered or dismissed; the answer is in box.
 void showBox(QuestionBox *box, const char *displayName)
 {
     validUtf8(box->text, box->utf8, maxTextBytes);
-    FontLoad load = {box->utf8, nullptr};
+    FontLoad load = {
+        box->utf8, PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false, nullptr, 0, nullptr};
     pthread_t loader;
-    const bool loading = pthread_create(&loader, nullptr, loadFonts, &load) == 0;
+    const bool loading = pthread_create(&loader, nullptr, loadFontsBeside, &load) == 0;
     const bool opened = openBox(box, displayName);
     if (opened)
         createWindow(box);
-    if (loading)
+    const int pixels = scaled(box, fontPixels);
+    if (loading) {
+        tellFontLoad(&load, opened ? box->fontOptions : nullptr, pixels);
         pthread_join(loader, nullptr);
-    else
-        load.fontMap = loadFontMap(box->utf8, fontPixels);
+    } else if (opened) {
+        load.fontMap = newFontMap();
+    }
     box->fontMap = load.fontMap;
     if (opened) {
         // The frame, where the window manager has answered by now.
         frameExtents(box->display, box->window, &box->frame);
         fitScale(box);
     }
-    if (opened && openDialogFont(&box->font, box->fontMap, box->cairo, scaled(box, fontPixels))) {
+    if (opened &&
+        openDialogFont(&box->font, box->fontMap, box->fontOptions, scaled(box, fontPixels))) {
         layoutBox(box);
         mapWindow(box);
         runBox(box);

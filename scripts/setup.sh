@@ -4,12 +4,13 @@
 set -euo pipefail
 
 # librsvg2-bin's rsvg-convert renders the icon's PNGs and libpng-dev reads them back into the
-# program; Xft (with fontconfig finding a font such as DejaVu, and the fallback for characters
-# it lacks) draws the question's text, RandR and Xinerama tell the monitors apart; X-Resource
-# tells the full-screen guardian when the server is done with the ended viewer.
+# program; Pango on cairo (with fontconfig finding a font such as DejaVu, which has Hebrew and
+# Arabic too, and the fallback for characters it lacks) lays out and draws the question's text,
+# RandR and Xinerama tell the monitors apart; X-Resource tells the full-screen guardian when the
+# server is done with the ended viewer.
 build_packages=(cmake g++ make pkg-config libglut-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxxf86vm-dev librsvg2-bin libpng-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-  libxrandr-dev libxinerama-dev libxres-dev)
+  libxxf86vm-dev librsvg2-bin libpng-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
+  fonts-dejavu-core libxrandr-dev libxinerama-dev libxres-dev)
 # dpkg-buildpackage (dpkg-dev) and debhelper build the Debian package from a git clone; the
 # rest of what it needs is debian/control's, which scripts/package.sh installs with build-dep.
 package_packages=(dpkg-dev debhelper git)
@@ -25,14 +26,15 @@ lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck des
 test_packages=(libgtest-dev libx11-dev libxtst-dev libxxf86vm-dev xvfb xfonts-base imagemagick
   xserver-xorg-core xserver-xorg-video-dummy g++-mingw-w64-x86-64 xdotool
   g++-mingw-w64-x86-64-posix googletest wine wine64 libxrandr-dev nsis icoutils zip unzip
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-noto-color-emoji
   clang-14 libclang-rt-14-dev libstb-dev libsdl2-dev valgrind x11-utils x11-xserver-utils openbox
   weston xwayland fonts-wqy-microhei
   icewm xfwm4 fluxbox i3-wm picom herbstluftwm mutter kwin-x11 kwin-style-breeze dbus-daemon
   "${package_packages[@]}" "${package_check_packages[@]}" "${lint_packages[@]}")
 # x11-xserver-utils' xrdb sets the density the question is tried at, x11-utils' xprop shows the
 # windows' properties; openbox is the window manager of the display tests that need one;
-# fonts-wqy-microhei has the Japanese letters the notice's fallback font is tested with;
+# fonts-wqy-microhei has the Japanese letters the notice's fallback font is tested with,
+# fonts-noto-color-emoji the emoji sequence it draws as one glyph;
 # icewm, xfwm4, fluxbox, i3 (with picom's compositor), herbstluftwm, mutter and KWin (with its
 # Breeze title bars) are the desktops the picture is tried under, mutter, KWin and xfwm4 on the
 # session bus that dbus-daemon's dbus-run-session gives them.

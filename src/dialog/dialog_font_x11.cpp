@@ -1,170 +1,112 @@
-// The dialogs' font: Xft's sans-serif, fontconfig's choice for what it
-// lacks, a core font where there is no Xft font.
+// The dialogs' text through Pango on cairo, in fontconfig's sans-serif.
 #include "dialog_font_x11.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace {
 
-const char *const xftFamily = "sans-serif";
-// Where Xft finds none: core fonts at the text's size, then the ones every X
-// server has, at their one size.
-const struct {
-    const char *family, *spacing;
-} coreFonts[] = {{"helvetica", "*"}, {"*", "p"}};
-const char *const fixedFonts[] = {"9x15", "fixed"};
-// What a core font (ISO 8859-1) shows for a character it cannot have.
-const char coreStandIn = '?';
+const char *const family = "sans-serif";
 
-// The characters of a run drawn at once; a longer run is drawn in pieces.
-const int runPiece = 256;
-
-void widenLine(DialogFont *font, int ascent, int descent)
+PangoFontDescription *describe(int pixels)
 {
-    if (ascent > font->ascent)
-        font->ascent = ascent;
-    if (descent > font->descent)
-        font->descent = descent;
+    PangoFontDescription *description = pango_font_description_new();
+    pango_font_description_set_family(description, family);
+    pango_font_description_set_absolute_size(description, double(pixels) * PANGO_SCALE);
+    return description;
 }
 
-bool lacked(const DialogFont *font, uint32_t c)
+PangoLayout *newLayout(PangoContext *context, const PangoFontDescription *description,
+                       const char *text)
 {
-    for (int i = 0; i < font->lackedCount; ++i)
-        if (font->lacked[i] == c)
-            return true;
-    return false;
-}
-
-// The best font fontconfig has for c at our size and family: the match of a
-// pattern that asks for c, as FcFontSort would give it first.
-int openFallback(DialogFont *font, uint32_t c)
-{
-    Display *d = font->display;
-    if (font->fontCount == maxDialogFonts || lacked(font, c))
-        return -1;
-    FcCharSet *wanted = FcCharSetCreate();
-    if (!wanted)
-        return -1;
-    FcCharSetAddChar(wanted, c);
-    XftFont *found = XftFontOpen(d, DefaultScreen(d), XFT_FAMILY, XftTypeString, xftFamily,
-                                 XFT_PIXEL_SIZE, XftTypeDouble, double(font->pixels), FC_CHARSET,
-                                 FcTypeCharSet, wanted, nullptr);
-    FcCharSetDestroy(wanted);
-    if (found && XftCharExists(d, found, c)) {
-        font->fonts[font->fontCount] = found;
-        return font->fontCount++;
-    }
-    if (found)
-        XftFontClose(d, found);
-    if (font->lackedCount < maxLackedChars)
-        font->lacked[font->lackedCount++] = c;
-    return -1;
-}
-
-// The font that draws c: the first opened that has it, else a new fallback,
-// else the primary, which shows its sign for a missing character.
-int fontOfChar(DialogFont *font, uint32_t c)
-{
-    for (int i = 0; i < font->fontCount; ++i)
-        if (XftCharExists(font->display, font->fonts[i], c))
-            return i;
-    const int fallback = openFallback(font, c);
-    return fallback < 0 ? 0 : fallback;
-}
-
-char coreByte(uint32_t c)
-{
-    return c <= 0xff ? char(c) : coreStandIn;
+    PangoLayout *layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, text, -1);
+    return layout;
 }
 
 }  // namespace
 
-bool openDialogFont(DialogFont *font, Display *display, int pixels)
+PangoFontMap *newFontMap()
 {
-    font->display = display;
-    font->pixels = pixels;
-    XftFont *primary =
-        XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString, xftFamily,
-                    XFT_PIXEL_SIZE, XftTypeDouble, double(pixels), nullptr);
-    if (primary) {
-        font->fonts[font->fontCount++] = primary;
-        font->ascent = primary->ascent;
-        font->descent = primary->descent;
-        return true;
+    return pango_cairo_font_map_new();
+}
+
+void loadFonts(PangoFontMap *fontMap, const char *text, int pixels,
+               const cairo_font_options_t *options)
+{
+    DialogFont font{};
+    if (openDialogFont(&font, fontMap, options, pixels)) {
+        PangoLayout *layout = layoutText(&font, text, 0, 0);
+        int width, height;
+        layoutSize(layout, &width, &height);
+        g_object_unref(layout);
     }
-    for (const auto &core : coreFonts) {
-        char name[96];
-        snprintf(name, sizeof name, "-*-%s-medium-r-normal--%d-*-*-*-%s-*-iso8859-1", core.family,
-                 pixels, core.spacing);
-        if ((font->core = XLoadQueryFont(display, name)) != nullptr)
-            break;
-    }
-    for (const char *name : fixedFonts)
-        if (!font->core)
-            font->core = XLoadQueryFont(display, name);
-    if (!font->core)
+    closeDialogFont(&font);
+}
+
+bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, const cairo_font_options_t *options,
+                    int pixels)
+{
+    if (!fontMap)
         return false;
-    font->ascent = font->core->ascent;
-    font->descent = font->core->descent;
+    font->fontMap = fontMap;
+    font->context = pango_font_map_create_context(fontMap);
+    if (!font->context)
+        return false;
+    pango_cairo_context_set_font_options(font->context, options);
+    font->description = describe(pixels);
+    // An empty line is as tall as a line of the font.
+    PangoLayout *empty = layoutText(font, "", 0, 0);
+    int width;
+    layoutSize(empty, &width, &font->lineHeight);
+    g_object_unref(empty);
     return true;
 }
 
 void closeDialogFont(DialogFont *font)
 {
-    for (int i = 0; i < font->fontCount; ++i)
-        XftFontClose(font->display, font->fonts[i]);
-    font->fontCount = 0;
-    if (font->core)
-        XFreeFont(font->display, font->core);
-    font->core = nullptr;
+    if (font->description)
+        pango_font_description_free(font->description);
+    if (font->context)
+        g_object_unref(font->context);
+    font->description = nullptr;
+    font->context = nullptr;
 }
 
-void measureChars(DialogFont *font, const uint32_t *chars, int count, uint8_t *fontOf,
-                  int *advances)
+PangoLayout *layoutText(const DialogFont *font, const char *text, int wrapWidth, int maxHeight)
 {
-    for (int i = 0; i < count; ++i) {
-        if (font->core) {
-            const char byte = coreByte(chars[i]);
-            fontOf[i] = 0;
-            advances[i] = XTextWidth(font->core, &byte, 1);
-            continue;
-        }
-        const int which = fontOfChar(font, chars[i]);
-        XftFont *xft = font->fonts[which];
-        const FcChar32 c = chars[i];
-        XGlyphInfo extents;
-        XftTextExtents32(font->display, xft, &c, 1, &extents);
-        fontOf[i] = uint8_t(which);
-        advances[i] = extents.xOff;
-        widenLine(font, xft->ascent, xft->descent);
+    PangoLayout *layout = newLayout(font->context, font->description, text);
+    if (wrapWidth <= 0)
+        return layout;
+    pango_layout_set_width(layout, wrapWidth * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // A positive height limits the whole text, not each of its paragraphs.
+    pango_layout_set_height(layout, std::max(1, maxHeight) * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    int widest = 0;
+    for (GSList *line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(static_cast<PangoLayoutLine *>(line->data), nullptr,
+                                      &logical);
+        widest = std::max(widest, logical.width);
     }
+    if (widest > 0 && widest < wrapWidth * PANGO_SCALE)
+        pango_layout_set_width(layout, widest);
+    return layout;
 }
 
-void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc, int x,
-               int baseline, const uint32_t *chars, const uint8_t *fontOf, const int *advances,
-               int count)
+void layoutSize(PangoLayout *layout, int *width, int *height)
 {
-    int i = 0;
-    while (i < count) {
-        // A run of one font, drawn at once.
-        int end = i + 1;
-        while (end < count && end - i < runPiece && fontOf[end] == fontOf[i])
-            ++end;
-        if (draw && !font->core) {
-            FcChar32 run[runPiece];
-            for (int k = i; k < end; ++k)
-                run[k - i] = chars[k];
-            XftDrawString32(draw, colour, font->fonts[fontOf[i]], x, baseline, run, end - i);
-        } else if (font->core) {
-            char run[runPiece];
-            for (int k = i; k < end; ++k)
-                run[k - i] = coreByte(chars[k]);
-            XDrawString(font->display, window, gc, x, baseline, run, end - i);
-        }
-        for (int k = i; k < end; ++k)
-            x += advances[k];
-        i = end;
-    }
+    pango_layout_get_pixel_size(layout, width, height);
+}
+
+void drawLayout(cairo_t *cairo, PangoLayout *layout, int x, int y, double red, double green,
+                double blue)
+{
+    cairo_set_source_rgb(cairo, red, green, blue);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, layout);
 }

@@ -1,45 +1,53 @@
-// The dialogs' font on X: a scalable one through Xft, with fontconfig's
-// fallback for each character it lacks, so that any character some
-// installed font has is shown; a core font where Xft has none. Text is
-// measured and drawn character by character through the same choice, so
-// that the layout matches what is drawn.
+// The dialogs' text on X, laid out and drawn by Pango on a cairo surface of
+// the window: bidirectional text in visual order, joined scripts, marks on
+// their letters, emoji sequences, fontconfig's fallback for what the font
+// lacks, line breaking and the ellipsis, all the library's.
 #ifndef RAVELINTH_DIALOG_FONT_X11_H
 #define RAVELINTH_DIALOG_FONT_X11_H
 
-#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
+#include <cairo.h>
+#include <pango/pango.h>
 
-#include <cstdint>
-
-// The primary font and the fallbacks opened so far; more are not needed by
-// any one text of ours.
-enum { maxDialogFonts = 8, maxLackedChars = 16 };
-
+// The font map the dialog's fonts come from, made beside start-up; the font
+// at one size, with the window's font options.
 struct DialogFont {
-    Display *display;
-    int pixels;
-    XftFont *fonts[maxDialogFonts];  // fonts[0] the primary
-    int fontCount;
-    XFontStruct *core;                // where Xft could open no font
-    int ascent, descent;              // the largest of the fonts that drew text
-    uint32_t lacked[maxLackedChars];  // characters no font was found for
-    int lackedCount;
+    PangoFontMap *fontMap;
+    PangoContext *context;
+    PangoFontDescription *description;
+    int lineHeight;  // one line of the font, fallbacks aside
 };
 
-// Opens the primary font at the given pixel size (Xft's sans-serif, else the
-// core fonts); false where there is none at all.
-bool openDialogFont(DialogFont *font, Display *display, int pixels);
+// A font map of the box's own (not the thread's default one, so that what
+// one thread loads the next finds); Pango starts reading fontconfig's
+// configuration on a thread of its own as it is made. Null where Pango can
+// make none.
+PangoFontMap *newFontMap();
+
+// The fonts that text needs at that pixel size and with those font options
+// loaded and the text shaped once, so that the box's own layout of it finds
+// them cached. Needs no display: it runs beside the box's X requests.
+void loadFonts(PangoFontMap *fontMap, const char *text, int pixels,
+               const cairo_font_options_t *options);
+
+// The font at the given pixel size with the font options (a surface's: the
+// screen's antialiasing and hinting); false where there is none.
+bool openDialogFont(DialogFont *font, PangoFontMap *fontMap, const cairo_font_options_t *options,
+                    int pixels);
 void closeDialogFont(DialogFont *font);
 
-// The font of each character (an index into fonts, 0 for the core font) and
-// its advance; widens ascent and descent to the fonts chosen.
-void measureChars(DialogFont *font, const uint32_t *chars, int count, uint8_t *fontOf,
-                  int *advances);
+// text laid out in the font: on one line where wrapWidth <= 0, else broken
+// into lines at most wrapWidth wide (between words, inside a word too long
+// for a line), as many as fit in maxHeight pixels, the last shortened with an
+// ellipsis at its end where the text does not fit. The layout is no wider
+// than its widest line, so that a right-to-left line is aligned within it.
+PangoLayout *layoutText(const DialogFont *font, const char *text, int wrapWidth, int maxHeight);
 
-// Draws characters measured by measureChars from (x, baseline): through
-// draw in colour with Xft, else through gc on window with the core font.
-void drawChars(DialogFont *font, XftDraw *draw, const XftColor *colour, Window window, GC gc, int x,
-               int baseline, const uint32_t *chars, const uint8_t *fontOf, const int *advances,
-               int count);
+// The layout's size in pixels, as its lines stand.
+void layoutSize(PangoLayout *layout, int *width, int *height);
+
+// Draws the layout with its top-left corner at (x, y), in the colour.
+void drawLayout(cairo_t *cairo, PangoLayout *layout, int x, int y, double red, double green,
+                double blue);
 
 #endif

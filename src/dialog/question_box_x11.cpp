@@ -1,16 +1,16 @@
 // The question on X11: a small modal dialog of our own on Xlib, with its own
 // connection that is closed again before GLUT opens the drawing surface. It
-// is drawn at the screen's density, its text antialiased through Xft and
-// broken into lines that fit the pointer's monitor.
+// is drawn at the screen's density, its text laid out and drawn by Pango on
+// cairo and broken into lines that fit the pointer's monitor.
 #include "dialog_font_x11.h"
 #include "monitor_x11.h"
 #include "question_box.h"
-#include "text_lines.h"
+#include "valid_utf8.h"
 #include "window_identity_x11.h"
 #include "work_area_x11.h"
 #include "x_errors.h"
 
-#include <fontconfig/fontconfig.h>
+#include <cairo-xlib.h>
 #include <pthread.h>
 
 #include <X11/Xatom.h>
@@ -57,31 +57,29 @@ const char *const atomNames[] = {
     "_NET_WM_NAME",  "UTF8_STRING",         "_NET_WM_PID",         "_NET_WM_ICON",
     "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"};
 
-// The longest text shown, in characters (a path the system allows and the
-// words around it), and the most lines it is broken into.
-const int maxTextChars = 4096 + 512;
-const int maxTextLines = 128;
-// A label or a title, measured on its own.
-const int maxLabelChars = 256;
+// The longest text shown, in bytes of UTF-8: a path the system allows and
+// the words around it, each character as long as UTF-8 makes one.
+const int maxTextBytes = (4096 + 512) * 4;
 
 // Everything the box creates; zero until created, so that shutdown frees
 // exactly what exists.
 struct QuestionBox {
     Display *display;
     XErrorHandler previousHandler;
-    double density;      // the screen's density over 96 dpi
-    double scale;        // the density, less where the box would not fit its room
-    ScreenArea area;     // the work area of the monitor the box is on
-    FrameExtents frame;  // the window manager's frame around it, as far as known
-    ScreenArea room;     // what the area leaves the box inside that frame
+    double density;         // the screen's density over 96 dpi
+    double scale;           // the density, less where the box would not fit its room
+    ScreenArea area;        // the work area of the monitor the box is on
+    FrameExtents frame;     // the window manager's frame around it, as far as known
+    ScreenArea room;        // what the area leaves the box inside that frame
+    PangoFontMap *fontMap;  // loaded beside start-up, kept for a layout anew
     DialogFont font;
     unsigned long colours[colourCount];
     int coloursAllocated;
     Window window;
     GC gc;
-    XftDraw *xftDraw;
-    XftColor xftText;
-    bool xftTextAllocated;
+    cairo_surface_t *surface;  // the window's, which the text is drawn on
+    cairo_t *cairo;
+    cairo_font_options_t *fontOptions;  // the screen's, which the text is laid out with
     Atom protocols;
     Atom deleteWindow;
     Atom frameExtents;
@@ -91,21 +89,13 @@ struct QuestionBox {
     int buttonCount;
     const char *const *labels;
 
-    // The text's characters, the font and advance of each, and its lines.
-    uint32_t chars[maxTextChars];
-    uint8_t fontOf[maxTextChars];
-    int advances[maxTextChars];
-    int charCount;
-    TextLine lines[maxTextLines];
-    int lineCount;
-    bool cut;  // more text than lines: the last one ends in an ellipsis
-    uint32_t ellipsis;
-    uint8_t ellipsisFont;
-    int ellipsisAdvance;
+    // The text as valid UTF-8, and laid out in its lines.
+    char utf8[maxTextBytes];
+    PangoLayout *layout;
 
     int width, height;
     Rect icon;
-    int textX, textTop, lineHeight;
+    int textX, textTop, textWidth, textHeight;
     Rect buttons[maxButtons];
 
     int focus;         // the button Enter and Space answer
@@ -258,111 +248,63 @@ bool openBox(QuestionBox *box, const char *displayName)
     Atom atoms[std::size(atomNames)];
     XInternAtoms(box->display, const_cast<char **>(atomNames), int(std::size(atomNames)), False,
                  atoms);
-    // Xft's view of the display (its RenderExtension queries), before the
-    // font is wanted.
-    XftDefaultHasRender(box->display);
     box->area = workArea(box->display, pointerMonitor(box->display));
     box->density = screenDpi(box->display) / defaultDpi;
     fitScale(box);
     return allocateColours(box);
 }
 
-// A label or the title: its characters, their fonts and advances.
-struct Label {
-    uint32_t chars[maxLabelChars];
-    uint8_t fontOf[maxLabelChars];
-    int advances[maxLabelChars];
-    int count;
-    int width;
-};
-
-void measureLabel(QuestionBox *box, const char *s, Label *label)
+// A label or the title on one line: its size.
+void labelSize(const QuestionBox *box, const char *text, int *width, int *height)
 {
-    label->count = decodeUtf8(s, label->chars, maxLabelChars);
-    measureChars(&box->font, label->chars, label->count, label->fontOf, label->advances);
-    label->width = 0;
-    for (int i = 0; i < label->count; ++i)
-        label->width += label->advances[i];
-}
-
-void drawChars(QuestionBox *box, int x, int baseline, const uint32_t *chars, const uint8_t *fontOf,
-               const int *advances, int count)
-{
-    drawChars(&box->font, box->xftDraw, &box->xftText, box->window, box->gc, x, baseline, chars,
-              fontOf, advances, count);
-}
-
-// The text's characters, measured once: the lines are broken and drawn from
-// the same advances.
-void measureText(QuestionBox *box)
-{
-    box->charCount = decodeUtf8(box->text, box->chars, maxTextChars);
-    measureChars(&box->font, box->chars, box->charCount, box->fontOf, box->advances);
-    box->ellipsis = 0x2026;
-    int advance = 0;
-    measureChars(&box->font, &box->ellipsis, 1, &box->ellipsisFont, &advance);
-    box->ellipsisAdvance = advance;
-}
-
-// Ends the last line with the ellipsis, dropping what would not leave room
-// for it.
-void cutLastLine(QuestionBox *box, int maxWidth)
-{
-    TextLine &last = box->lines[box->lineCount - 1];
-    while (last.end - last.first > 1 && last.width + box->ellipsisAdvance > maxWidth)
-        last.width -= box->advances[--last.end];
-    last.width += box->ellipsisAdvance;
+    PangoLayout *layout = layoutText(&box->font, text, 0, 0);
+    layoutSize(layout, width, height);
+    g_object_unref(layout);
 }
 
 void layoutBox(QuestionBox *box)
 {
-    measureText(box);
-    Label labels[maxButtons] = {}, caption = {};
-    for (int i = 0; i < box->buttonCount; ++i)
-        measureLabel(box, box->labels[i], &labels[i]);
-    measureLabel(box, box->caption, &caption);
-    // After every character is measured: the fallback fonts may stand taller.
-    const int ascent = box->font.ascent, descent = box->font.descent;
-    const int lineHeight = ascent + descent;
-    box->lineHeight = lineHeight;
+    const int lineHeight = box->font.lineHeight;
     const int side = scaled(box, iconSide), edge = scaled(box, margin);
     const int gap = scaled(box, buttonGap);
     box->icon = {edge, edge, side, side};
     box->textX = box->icon.x + box->icon.width + scaled(box, iconToText);
 
-    int buttonWidth = scaled(box, minButtonWidth);
-    for (int i = 0; i < box->buttonCount; ++i)
-        buttonWidth = std::max(buttonWidth, labels[i].width + scaled(box, buttonLabelPadding));
-    const int buttonHeight = lineHeight + scaled(box, buttonTextPadding);
+    int buttonWidth = scaled(box, minButtonWidth), labelHeight = lineHeight;
+    for (int i = 0; i < box->buttonCount; ++i) {
+        int width, height;
+        labelSize(box, box->labels[i], &width, &height);
+        buttonWidth = std::max(buttonWidth, width + scaled(box, buttonLabelPadding));
+        labelHeight = std::max(labelHeight, height);
+    }
+    const int buttonHeight = labelHeight + scaled(box, buttonTextPadding);
 
     // The text is broken to what the work area leaves beside the icon, and
-    // to as many lines as it leaves above the buttons.
+    // to as many lines as it leaves above the buttons: the reason comes
+    // before the name, so that a name too long is what the ellipsis cuts.
     const int textSlack = edge + scaled(box, textRightSlack);
     const int wrapWidth =
         std::max(1, std::min(scaled(box, maxTextWidth), box->room.width - box->textX - textSlack));
     const int besideText =
         box->icon.y + scaled(box, iconToButtons) + buttonHeight + scaled(box, bottomMargin);
-    const int maxLines = std::max(
-        1, std::min(maxTextLines, (box->room.height - besideText) / std::max(1, lineHeight)));
-    bool complete = true;
-    box->lineCount = breakLines(box->chars, box->advances, box->charCount, wrapWidth, box->lines,
-                                maxLines, &complete);
-    box->cut = !complete && box->lineCount > 0;
-    if (box->cut)
-        cutLastLine(box, wrapWidth);
-    int widest = 0;
-    for (int i = 0; i < box->lineCount; ++i)
-        widest = std::max(widest, box->lines[i].width);
+    const int textRoom = std::max(lineHeight, box->room.height - besideText);
+    if (box->layout)
+        g_object_unref(box->layout);
+    box->layout = layoutText(&box->font, box->utf8, wrapWidth, textRoom);
+    layoutSize(box->layout, &box->textWidth, &box->textHeight);
+    const int widest = box->textWidth;
 
     // The lines centred on the icon, or below its top where they are taller.
-    const int block = std::max(1, box->lineCount) * lineHeight;
+    const int block = std::max(lineHeight, box->textHeight);
     box->textTop = box->icon.y + std::max(0, (box->icon.height - block) / 2);
     const int textBottom = std::max(box->icon.y + box->icon.height, box->textTop + block);
 
     const int textRight = box->textX + widest + textSlack;
     const int buttonsRight = edge + box->buttonCount * (buttonWidth + gap) - gap + edge;
     // The title bar shows as much of the title as the work area allows.
-    const int titleRight = std::min(caption.width + scaled(box, titleBarSlack), box->room.width);
+    int captionWidth, captionHeight;
+    labelSize(box, box->caption, &captionWidth, &captionHeight);
+    const int titleRight = std::min(captionWidth + scaled(box, titleBarSlack), box->room.width);
     box->width = std::max(textRight, std::max(buttonsRight, titleRight));
     const int buttonY = textBottom + scaled(box, iconToButtons);
     box->height = buttonY + buttonHeight + scaled(box, bottomMargin);
@@ -381,26 +323,6 @@ void setAtomProperty(QuestionBox *box, const char *property, const char *value)
     const Atom atom = XInternAtom(box->display, value, False);
     XChangeProperty(box->display, box->window, XInternAtom(box->display, property, False), XA_ATOM,
                     32, PropModeReplace, reinterpret_cast<const unsigned char *>(&atom), 1);
-}
-
-// Xft draws on the window through its own picture; where that cannot be
-// made, the core font's GC draws instead.
-void prepareText(QuestionBox *box)
-{
-    Display *d = box->display;
-    const int screen = DefaultScreen(d);
-    if (box->font.core)
-        XSetFont(d, box->gc, box->font.core->fid);
-    if (box->font.fontCount == 0)
-        return;
-    XRenderColor text = {uint16_t(colourTable[colourText].red * 257),
-                         uint16_t(colourTable[colourText].green * 257),
-                         uint16_t(colourTable[colourText].blue * 257), 0xffff};
-    box->xftTextAllocated = XftColorAllocValue(d, DefaultVisual(d, screen),
-                                               DefaultColormap(d, screen), &text, &box->xftText);
-    if (box->xftTextAllocated)
-        box->xftDraw =
-            XftDrawCreate(d, box->window, DefaultVisual(d, screen), DefaultColormap(d, screen));
 }
 
 // The window with everything it carries but its size, made while
@@ -423,6 +345,12 @@ void createWindow(QuestionBox *box)
     box->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box->window, &box->deleteWindow, 1);
     box->gc = XCreateGC(d, box->window, 0, nullptr);
+    // Sized to the window as it is drawn; its font options, the screen's,
+    // are what the text is laid out with.
+    box->surface = cairo_xlib_surface_create(d, box->window, DefaultVisual(d, screen), 1, 1);
+    box->cairo = cairo_create(box->surface);
+    box->fontOptions = cairo_font_options_create();
+    cairo_surface_get_font_options(box->surface, box->fontOptions);
     box->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     // Answered, where the window manager answers, while the font is read.
     askFrameExtents(d, box->window);
@@ -459,7 +387,6 @@ void mapWindow(QuestionBox *box)
 {
     Display *d = box->display;
     placeBox(box);
-    prepareText(box);
     XMapRaised(d, box->window);
 }
 
@@ -505,6 +432,15 @@ void drawIcon(QuestionBox *box)
     XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
 }
 
+// Text in the text colour, drawn before the X requests that follow it.
+void drawText(QuestionBox *box, PangoLayout *layout, int x, int y)
+{
+    const auto &colour = colourTable[colourText];
+    drawLayout(box->cairo, layout, x, y, colour.red / 255.0, colour.green / 255.0,
+               colour.blue / 255.0);
+    cairo_surface_flush(box->surface);
+}
+
 void drawButton(QuestionBox *box, int which)
 {
     Display *d = box->display;
@@ -528,39 +464,30 @@ void drawButton(QuestionBox *box, int which)
                        unsigned(r.width - 2 * inset - 1), unsigned(r.height - 2 * inset - 1));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
     }
-    Label label = {};
-    measureLabel(box, box->labels[which], &label);
+    PangoLayout *label = layoutText(&box->font, box->labels[which], 0, 0);
+    int width, height;
+    layoutSize(label, &width, &height);
     const int shift = down ? 1 : 0;
-    XSetForeground(d, box->gc, box->colours[colourText]);
-    drawChars(box, r.x + (r.width - label.width) / 2 + shift,
-              r.y + (r.height + box->font.ascent - box->font.descent) / 2 + shift, label.chars,
-              label.fontOf, label.advances, label.count);
+    drawText(box, label, r.x + (r.width - width) / 2 + shift,
+             r.y + (r.height - height) / 2 + shift);
+    g_object_unref(label);
 }
 
-void drawText(QuestionBox *box)
+void drawMessage(QuestionBox *box)
 {
-    // Antialiased text blends with what is under it: its lines are cleared
-    // first, so that a redraw does not darken them.
+    // Antialiased text blends with what is under it: it is cleared first,
+    // so that a redraw does not darken it.
     XSetForeground(box->display, box->gc, box->colours[colourBackground]);
     XFillRectangle(box->display, box->window, box->gc, box->textX, box->textTop,
-                   unsigned(box->width - box->textX),
-                   unsigned(std::max(1, box->lineCount) * box->lineHeight));
-    XSetForeground(box->display, box->gc, box->colours[colourText]);
-    for (int i = 0; i < box->lineCount; ++i) {
-        const TextLine &line = box->lines[i];
-        const int baseline = box->textTop + i * box->lineHeight + box->font.ascent;
-        drawChars(box, box->textX, baseline, box->chars + line.first, box->fontOf + line.first,
-                  box->advances + line.first, line.end - line.first);
-        if (box->cut && i == box->lineCount - 1)
-            drawChars(box, box->textX + line.width - box->ellipsisAdvance, baseline, &box->ellipsis,
-                      &box->ellipsisFont, &box->ellipsisAdvance, 1);
-    }
+                   unsigned(box->width - box->textX), unsigned(std::max(1, box->textHeight)));
+    drawText(box, box->layout, box->textX, box->textTop);
 }
 
 void drawBox(QuestionBox *box)
 {
+    cairo_xlib_surface_set_size(box->surface, box->width, box->height);
     drawIcon(box);
-    drawText(box);
+    drawMessage(box);
     for (int i = 0; i < box->buttonCount; ++i)
         drawButton(box, i);
 }
@@ -646,7 +573,7 @@ bool relayout(QuestionBox *box)
 {
     const int focus = box->focus;
     DialogFont font{};
-    if (!openDialogFont(&font, box->display, scaled(box, fontPixels)))
+    if (!openDialogFont(&font, box->fontMap, box->fontOptions, scaled(box, fontPixels)))
         return false;
     closeDialogFont(&box->font);
     box->font = font;
@@ -797,11 +724,17 @@ void shutdownBox(QuestionBox *box)
     if (!d)
         return;
     giveFocusBack(box);
-    if (box->xftDraw)
-        XftDrawDestroy(box->xftDraw);
-    if (box->xftTextAllocated)
-        XftColorFree(d, DefaultVisual(d, DefaultScreen(d)), DefaultColormap(d, DefaultScreen(d)),
-                     &box->xftText);
+    if (box->layout)
+        g_object_unref(box->layout);
+    closeDialogFont(&box->font);
+    if (box->fontMap)
+        g_object_unref(box->fontMap);
+    if (box->fontOptions)
+        cairo_font_options_destroy(box->fontOptions);
+    if (box->cairo)
+        cairo_destroy(box->cairo);
+    if (box->surface)
+        cairo_surface_destroy(box->surface);
     if (box->gc)
         XFreeGC(d, box->gc);
     if (box->window)
@@ -809,19 +742,49 @@ void shutdownBox(QuestionBox *box)
     if (box->coloursAllocated)
         XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated,
                     0);
-    closeDialogFont(&box->font);
     XSync(d, False);
     XSetErrorHandler(box->previousHandler);
     XCloseDisplay(d);
 }
 
-// fontconfig's configuration, read beside the box's first requests: its
-// files take longer to parse than all the box does before it needs a font
-// (measured: 5 to 6 ms, with some 2 ms of X requests beside).
-void *readFontConfiguration(void *)
+// What the start thread loads, and what it waits to be told: the screen's
+// font options and the text's size, known once the box has its window.
+struct FontLoad {
+    const char *text;
+    pthread_mutex_t lock;
+    pthread_cond_t toldCondition;
+    bool told;
+    const cairo_font_options_t *options;  // null where no box is shown
+    int pixels;
+    PangoFontMap *fontMap;
+};
+
+// The font map first, as Pango starts reading fontconfig's configuration on
+// a thread of its own when it is made; then Pango's fonts for the text, with
+// the options and the size the box lays it out with, so that the box finds
+// them all loaded. Beside the box's first requests, which take less time
+// (docs/benchmark.md has the figures).
+void *loadFontsBeside(void *data)
 {
-    FcInit();
+    auto *load = static_cast<FontLoad *>(data);
+    load->fontMap = newFontMap();
+    pthread_mutex_lock(&load->lock);
+    while (!load->told)
+        pthread_cond_wait(&load->toldCondition, &load->lock);
+    pthread_mutex_unlock(&load->lock);
+    if (load->options)
+        loadFonts(load->fontMap, load->text, load->pixels, load->options);
     return nullptr;
+}
+
+void tellFontLoad(FontLoad *load, const cairo_font_options_t *options, int pixels)
+{
+    pthread_mutex_lock(&load->lock);
+    load->options = options;
+    load->pixels = pixels;
+    load->told = true;
+    pthread_cond_signal(&load->toldCondition);
+    pthread_mutex_unlock(&load->lock);
 }
 
 // Yes hands the keyboard to the caller while the box still has the focus, so
@@ -840,19 +803,29 @@ void handOverKeyboard(QuestionBox *box)
 // Shows the box until it is answered or dismissed; the answer is in box.
 void showBox(QuestionBox *box, const char *displayName)
 {
-    pthread_t reader;
-    const bool reading = pthread_create(&reader, nullptr, readFontConfiguration, nullptr) == 0;
+    validUtf8(box->text, box->utf8, maxTextBytes);
+    FontLoad load = {
+        box->utf8, PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false, nullptr, 0, nullptr};
+    pthread_t loader;
+    const bool loading = pthread_create(&loader, nullptr, loadFontsBeside, &load) == 0;
     const bool opened = openBox(box, displayName);
     if (opened)
         createWindow(box);
-    if (reading)
-        pthread_join(reader, nullptr);
+    const int pixels = scaled(box, fontPixels);
+    if (loading) {
+        tellFontLoad(&load, opened ? box->fontOptions : nullptr, pixels);
+        pthread_join(loader, nullptr);
+    } else if (opened) {
+        load.fontMap = newFontMap();
+    }
+    box->fontMap = load.fontMap;
     if (opened) {
         // The frame, where the window manager has answered by now.
         frameExtents(box->display, box->window, &box->frame);
         fitScale(box);
     }
-    if (opened && openDialogFont(&box->font, box->display, scaled(box, fontPixels))) {
+    if (opened &&
+        openDialogFont(&box->font, box->fontMap, box->fontOptions, scaled(box, fontPixels))) {
         layoutBox(box);
         mapWindow(box);
         runBox(box);

@@ -6,9 +6,9 @@
 #include "viewer_session.h"
 
 #include "bmp_writer.h"
+#include "notice_text.h"
 #include "refusal_lines.h"
 
-#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dirent.h>
@@ -31,15 +31,6 @@
 #ifndef RAVELINTH_LAUNCHER
 #error "RAVELINTH_LAUNCHER must name the launcher under test, beside the viewer"
 #endif
-
-// For the sanitizer build's leak check of this program: fontconfig (2.14) loses a block of its
-// parse state when Xft first loads its configuration, as renderNoticeText makes it do here
-// (lsan.supp says the same for the programs under test). Read only under LeakSanitizer.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 namespace {
 
@@ -390,162 +381,6 @@ std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t cut)
 }
 
 const char *const noticeCaption = "Ravelinth: cannot show the file";
-// The notice's font at 96 dpi, the density of a server that sets no Xft.dpi: the scalable one
-// through fontconfig, else the core fonts it tries in turn; and its colours.
-const char *const noticeFamily = "sans-serif";
-const double noticePixels = 14;
-const char *const noticeCoreFonts[] = {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-iso8859-1",
-                                       "-*-*-medium-r-normal--14-*-*-*-p-*-iso8859-1", "9x15",
-                                       "fixed"};
-const uint32_t noticeBackground = 0xf0f0f0;
-const uint32_t noticeText = 0x101010;
-
-unsigned long pixelOf(Display *display, uint32_t rgb)
-{
-    XColor c;
-    c.red = uint16_t((rgb >> 16 & 0xff) * 257);
-    c.green = uint16_t((rgb >> 8 & 0xff) * 257);
-    c.blue = uint16_t((rgb & 0xff) * 257);
-    c.flags = DoRed | DoGreen | DoBlue;
-    XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &c);
-    return c.pixel;
-}
-
-// The font that draws c: the first of fonts that has it, else the one fontconfig matches for
-// it at the notice's family and size, added to fonts; the first where none has it.
-XftFont *fontWithChar(Display *display, std::vector<XftFont *> *fonts, FcChar32 c, int *lacking)
-{
-    for (XftFont *font : *fonts)
-        if (XftCharExists(display, font, c))
-            return font;
-    FcCharSet *wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, c);
-    XftFont *found = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
-                                 noticeFamily, XFT_PIXEL_SIZE, XftTypeDouble, noticePixels,
-                                 FC_CHARSET, FcTypeCharSet, wanted, nullptr);
-    FcCharSetDestroy(wanted);
-    if (found && XftCharExists(display, found, c)) {
-        fonts->push_back(found);
-        return found;
-    }
-    if (found)
-        XftFontClose(display, found);
-    ++*lacking;
-    return fonts->front();
-}
-
-// text drawn as the notice draws it, on its background, into a window of our own: the
-// pixels the notice must hold somewhere. Each character the scalable font lacks is drawn in
-// the font fontconfig finds for it; *lacking counts those no font has.
-bool renderNoticeText(Display *display, const std::string &text, Frame *rendered, int *lacking)
-{
-    *lacking = 0;
-    const int screen = DefaultScreen(display);
-    Visual *visual = DefaultVisual(display, screen);
-    const Colormap colormap = DefaultColormap(display, screen);
-    XftFont *xft = XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, noticeFamily,
-                               XFT_PIXEL_SIZE, XftTypeDouble, noticePixels, nullptr);
-    XFontStruct *core = nullptr;
-    for (const char *name : noticeCoreFonts)
-        if (!xft && (core = XLoadQueryFont(display, name)) != nullptr)
-            break;
-    if (!xft && !core)
-        return false;
-    // The characters, each with its font and advance.
-    std::vector<XftFont *> fonts;
-    std::vector<FcChar32> chars;
-    std::vector<XftFont *> fontOf;
-    int width = 0, ascent = 0, descent = 0;
-    if (xft) {
-        fonts.push_back(xft);
-        const auto *utf8 = reinterpret_cast<const FcChar8 *>(text.c_str());
-        int left = int(text.size());
-        while (left > 0) {
-            FcChar32 c;
-            const int used = FcUtf8ToUcs4(utf8, &c, left);
-            if (used <= 0)
-                return false;
-            utf8 += used;
-            left -= used;
-            XftFont *font = fontWithChar(display, &fonts, c, lacking);
-            XGlyphInfo extents;
-            XftTextExtents32(display, font, &c, 1, &extents);
-            chars.push_back(c);
-            fontOf.push_back(font);
-            width += extents.xOff;
-            ascent = std::max(ascent, font->ascent);
-            descent = std::max(descent, font->descent);
-        }
-    } else {
-        width = XTextWidth(core, text.c_str(), int(text.size()));
-        ascent = core->ascent;
-        descent = core->descent;
-    }
-    const int height = ascent + descent;
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = pixelOf(display, noticeBackground);
-    const Window window = XCreateWindow(
-        display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height), 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(display, window);
-    XSync(display, False);
-    XClearWindow(display, window);
-    GC gc = XCreateGC(display, window, 0, nullptr);
-    if (xft) {
-        const XRenderColor colour = {uint16_t((noticeText >> 16 & 0xff) * 257),
-                                     uint16_t((noticeText >> 8 & 0xff) * 257),
-                                     uint16_t((noticeText & 0xff) * 257), 0xffff};
-        XftColor drawn;
-        XftColorAllocValue(display, visual, colormap, &colour, &drawn);
-        XftDraw *draw = XftDrawCreate(display, window, visual, colormap);
-        // Each run of one font in one call: glyphs drawn together blend where they touch as
-        // they do not when drawn one by one.
-        int x = 0;
-        for (size_t i = 0, end = 0; i < chars.size(); i = end) {
-            for (end = i + 1; end < chars.size() && fontOf[end] == fontOf[i];)
-                ++end;
-            XGlyphInfo extents;
-            XftTextExtents32(display, fontOf[i], &chars[i], int(end - i), &extents);
-            XftDrawString32(draw, &drawn, fontOf[i], x, ascent, &chars[i], int(end - i));
-            x += extents.xOff;
-        }
-        XftDrawDestroy(draw);
-        XftColorFree(display, visual, colormap, &drawn);
-    } else {
-        XSetFont(display, gc, core->fid);
-        XSetForeground(display, gc, pixelOf(display, noticeText));
-        XDrawString(display, window, gc, 0, ascent, text.c_str(), int(text.size()));
-    }
-    // Read once: drawn through this connection, which the server has done
-    // by the time it answers the sync.
-    XSync(display, False);
-    const bool grabbed = grabWindow(display, window, rendered);
-    XFreeGC(display, gc);
-    XDestroyWindow(display, window);
-    for (XftFont *font : fonts)
-        XftFontClose(display, font);
-    if (core)
-        XFreeFont(display, core);
-    XSync(display, False);
-    return grabbed;
-}
-
-// Whether part lies somewhere in whole, pixel for pixel.
-bool containsFrame(const Frame &whole, const Frame &part)
-{
-    for (int y = 0; y + part.height <= whole.height; ++y)
-        for (int x = 0; x + part.width <= whole.width; ++x) {
-            bool same = true;
-            for (int row = 0; row < part.height && same; ++row)
-                for (int col = 0; col < part.width && same; ++col)
-                    same = whole.at(x + col, y + row) == part.at(col, row);
-            if (same)
-                return true;
-        }
-    return false;
-}
-
 // Whether root here may become nobody, as setpriv does below: in a user namespace that maps only
 // root (unshare -r, as a build without sudo runs) there is no other user, nor setgroups.
 bool rootCanBecomeNobody()
@@ -565,13 +400,28 @@ bool rootCanBecomeNobody()
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// text's words, split at its spaces: where a line is broken, each is drawn whole.
+// Whether text holds, at i, the lead byte of a kana or an ideograph (U+3040 to U+9FFF).
+bool ideographAt(const std::string &text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    return (lead == 0xe3 && next >= 0x81) || (lead >= 0xe4 && lead <= 0xe9);
+}
+
+// text's words, split at its spaces and before each kana or ideograph, where Japanese lines may
+// break: where a line is broken, each is drawn whole.
 std::vector<std::string> wordsOf(const std::string &text)
 {
     std::vector<std::string> words;
     for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
         end = std::min(text.find(' ', start), text.size());
-        words.push_back(text.substr(start, end - start));
+        size_t from = start;
+        for (size_t i = start + 1; i < end; ++i)
+            if (ideographAt(text, i)) {
+                words.push_back(text.substr(from, i - from));
+                from = i;
+            }
+        words.push_back(text.substr(from, end - from));
     }
     return words;
 }
@@ -580,7 +430,7 @@ std::vector<std::string> wordsOf(const std::string &text)
 size_t firstMissing(const Frame &whole, const std::vector<Frame> &parts)
 {
     size_t i = 0;
-    while (i < parts.size() && containsFrame(whole, parts[i]))
+    while (i < parts.size() && findFrame(whole, parts[i]))
         ++i;
     return i;
 }
@@ -791,8 +641,7 @@ TEST_P(ShowsFirstOfSeveral, AndTellsOfTheOthers)
         int lacking = 0;
         ASSERT_TRUE(renderNoticeText(display, c.line, &expected, &lacking));
         EXPECT_TRUE(waitForFrame(
-            display, notice, 5000, [&](const Frame &f) { return containsFrame(f, expected); },
-            &drawn))
+            display, notice, 5000, [&](const Frame &f) { return findFrame(f, expected); }, &drawn))
             << "the notice does not show the line";
         answerQuestion(display, notice, Answer::Enter);
     }
@@ -911,7 +760,7 @@ TEST_P(TellsAFailedStart, InANoticeWhereNoOneSeesStandardError)
         int lacking = 0;
         ASSERT_TRUE(renderNoticeText(noGlxDisplay, c.word, &expected, &lacking));
         EXPECT_TRUE(waitForFrame(
-            noGlxDisplay, box, 5000, [&](const Frame &f) { return containsFrame(f, expected); },
+            noGlxDisplay, box, 5000, [&](const Frame &f) { return findFrame(f, expected); },
             &drawn))
             << "the notice does not show " << c.word;
         answerQuestion(noGlxDisplay, box, Answer::Enter);
@@ -999,13 +848,13 @@ TEST_F(LauncherOnOwnXvfb, ShortensTheNameNotTheReason)
         ownDisplay, box, 5000,
         [&](const Frame &f) {
             return (missing = firstMissing(f, expected)) == expected.size() &&
-                   containsFrame(f, ellipsis);
+                   findFrame(f, ellipsis);
         },
         &drawn))
         << "the notice does not show \""
         << (missing < words.size() ? words[missing] : std::string("\u2026")) << "\"; it is "
         << drawn.width << " x " << drawn.height;
-    EXPECT_FALSE(containsFrame(drawn, name)) << "the whole name fits: the case shows nothing";
+    EXPECT_FALSE(findFrame(drawn, name)) << "the whole name fits: the case shows nothing";
     answerQuestion(ownDisplay, box, Answer::Enter);
     ASSERT_TRUE(waitViewer(&run, 10000)) << "the launcher did not end";
     EXPECT_EQ(WEXITSTATUS(run.status), 2);

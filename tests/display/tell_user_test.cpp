@@ -2,6 +2,8 @@
 // way of dismissing it ends it.
 #include "viewer_session.h"
 
+#include "notice_text.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <sys/wait.h>
@@ -13,7 +15,7 @@ namespace {
 const char *const noticeCaption = "Ravelinth: cannot show the file";
 const char *const noticeText = "ravelinth-open: no such file: holiday.bmp";
 
-const uint32_t textColour = 0x101010;
+const uint32_t textColour = noticeTextColour;
 const uint32_t warningColour = 0xf5b800;
 
 class NoticeOnXvfb : public XvfbSession {
@@ -255,6 +257,141 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"slashes", longNameLine("Pictures-2026-summer", "/"), 96},
                       // No space nor slash: broken inside the name.
                       LongCase{"one_word", longNameLine("holidaypictures", ""), 96}),
+    CaseName());
+
+// How a case's text must come out, found from the notice's pixels.
+enum class Drawn {
+    firstLetterRightmost,  // right to left: the first letter right of the others
+    joined,                // narrower than its letters drawn apart
+    markOnBase,            // the second character's ink above the first's, centred on it
+    oneGlyph,              // narrower than the first two of its characters drawn apart
+};
+
+struct ScriptCase {
+    const char *name;
+    std::string text;
+    std::vector<std::string> letters;  // what the check draws on its own, in the text's order
+    Drawn drawn;
+};
+
+void PrintTo(const ScriptCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DrawsScripts : public NoticeOnXvfb, public ::testing::WithParamInterface<ScriptCase> {};
+
+// The text's ink right of the warning sign and above the button, whose middle is okY and
+// which stands 20 pixels above it at most at 96 dpi.
+bool textInk(const Frame &frame, int okY, Ink *ink)
+{
+    const int above = okY - 20;
+    int signRight = 0;
+    for (int row = 0; row < above; ++row)
+        for (int col = 0; col < frame.width; ++col)
+            if (frame.at(col, row) == warningColour)
+                signRight = std::max(signRight, col);
+    return inkIn(frame, 0, above, signRight + 2, frame.width, ink);
+}
+
+// Each check compares the box's pixels with the case's letters drawn on their own by the
+// text library: what the box draws in context, as the script writes it.
+TEST_P(DrawsScripts, AsTheScriptIsWritten)
+{
+    const ScriptCase &c = GetParam();
+    std::vector<Frame> letters(c.letters.size());
+    std::vector<Ink> letterInk(c.letters.size());
+    for (size_t i = 0; i < c.letters.size(); ++i) {
+        int lacking = 0;
+        ASSERT_TRUE(renderNoticeText(display, c.letters[i], &letters[i], &lacking));
+        if (lacking > 0)
+            GTEST_SKIP() << "no font here has \"" << c.letters[i]
+                         << "\": scripts/setup.sh test installs one";
+        ASSERT_TRUE(inkOf(letters[i], &letterInk[i])) << c.letters[i] << " has no ink";
+    }
+    const Window box = showNotice(c.text);
+    ASSERT_NE(box, 0u);
+    int okX, okY;
+    ASSERT_TRUE(findButton(display, box, 0, &okX, &okY));
+
+    std::string seen;
+    const auto judge = [&](const Frame &f) {
+        Ink ink;
+        if (!textInk(f, okY, &ink)) {
+            seen = "no text";
+            return false;
+        }
+        const int width = ink.right - ink.left + 1;
+        switch (c.drawn) {
+        case Drawn::firstLetterRightmost: {
+            std::vector<int> x(letters.size(), -1);
+            seen = "letters at";
+            for (size_t i = 0; i < letters.size(); ++i) {
+                if (!findFrame(f, letters[i], &x[i]))
+                    return (seen = c.letters[i] + " not drawn"), false;
+                seen += " " + std::to_string(x[i]);
+            }
+            for (size_t i = 1; i < x.size(); ++i)
+                if (x[i] >= x[i - 1])
+                    return false;
+            return true;
+        }
+        case Drawn::joined: {
+            int apart = 0;
+            for (const Ink &letter : letterInk)
+                apart += letter.right - letter.left + 1;
+            seen = std::to_string(width) + " px wide, its letters apart " + std::to_string(apart);
+            return width < apart;
+        }
+        case Drawn::markOnBase: {
+            // The base stands on the line's bottom; the mark is what rises above its height.
+            const Ink &base = letterInk[0];
+            const int baseTop = ink.bottom - (base.bottom - base.top);
+            Ink mark, drawnBase;
+            if (!inkIn(f, ink.top, baseTop - 1, ink.left, ink.right + 1, &mark) ||
+                !inkIn(f, baseTop, ink.bottom + 1, ink.left, ink.right + 1, &drawnBase))
+                return (seen = "no mark above the base"), false;
+            const int markMiddle = mark.left + mark.right,
+                      baseMiddle = drawnBase.left + drawnBase.right;
+            seen = "mark over columns " + std::to_string(mark.left) + " to " +
+                   std::to_string(mark.right) + ", base " + std::to_string(drawnBase.left) +
+                   " to " + std::to_string(drawnBase.right);
+            // Centred within a pixel, and no wider than the base drawn alone.
+            return std::abs(markMiddle - baseMiddle) <= 2 &&
+                   width <= base.right - base.left + 1 + 1;
+        }
+        case Drawn::oneGlyph: {
+            const int two = letterInk[0].right - letterInk[0].left + 1 + letterInk[1].right -
+                            letterInk[1].left + 1;
+            seen = std::to_string(width) + " px wide, two of its characters " + std::to_string(two);
+            return width < two;
+        }
+        }
+        return false;
+    };
+    Frame frame;
+    EXPECT_TRUE(waitForFrame(display, box, 5000, judge, &frame)) << "last seen: " << seen;
+    answerQuestion(display, box, Answer::Enter);
+    expectDismissed("Enter");
+}
+
+// Hebrew אבגד (alef, bet, gimel, dalet); Arabic سلام (sin, lam, alef, mim); m with a combining
+// acute; the family of man, woman and girl joined by zero-width joiners.
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DrawsScripts,
+    ::testing::Values(ScriptCase{"hebrew_name",
+                                 "ravelinth-open: no such file: \u05d0\u05d1\u05d2\u05d3.bmp",
+                                 {"\u05d0", "\u05d1", "\u05d2", "\u05d3"},
+                                 Drawn::firstLetterRightmost},
+                      ScriptCase{"arabic_word",
+                                 "\u0633\u0644\u0627\u0645",
+                                 {"\u0633", "\u0644", "\u0627", "\u0645"},
+                                 Drawn::joined},
+                      ScriptCase{"combining_acute", "m\u0301", {"m"}, Drawn::markOnBase},
+                      ScriptCase{"emoji_family",
+                                 "\U0001f468\u200d\U0001f469\u200d\U0001f467",
+                                 {"\U0001f468", "\U0001f469"},
+                                 Drawn::oneGlyph}),
     CaseName());
 
 }  // namespace

@@ -12,7 +12,7 @@ set(unitPrograms
   placement_test
   generated_files_test)
 set(posixUnitPrograms
-  text_lines_test
+  valid_utf8_test
   bitmap_file_check_test
   loader_posix_test
   pipe_test

@@ -44,8 +44,8 @@ int __real_glutCreateWindow(const char *title);
 void __real_glutReshapeWindow(int width, int height);
 void __real_glutSwapBuffers();
 void __real_glutMainLoop();
-YesNoAnswer __real__Z8askYesNoPKcS0_S0_PFvvE(const char *displayName, const char *caption,
-                                             const char *text, void (*onYes)());
+YesNoAnswer __real__Z8askYesNoPKcS0_S0_RK10YesNoHooks(const char *displayName, const char *caption,
+                                                      const char *text, const YesNoHooks &hooks);
 void __real__Z23startScreenModeQuestionPKc(const char *displayName);
 void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
@@ -85,11 +85,12 @@ void __wrap_glutMainLoop()
     __real_glutMainLoop();
 }
 
-YesNoAnswer __wrap__Z8askYesNoPKcS0_S0_PFvvE(const char *displayName, const char *caption,
-                                             const char *text, void (*onYes)())
+YesNoAnswer __wrap__Z8askYesNoPKcS0_S0_RK10YesNoHooks(const char *displayName, const char *caption,
+                                                      const char *text, const YesNoHooks &hooks)
 {
     stamp("question");
-    const YesNoAnswer answer = __real__Z8askYesNoPKcS0_S0_PFvvE(displayName, caption, text, onYes);
+    const YesNoAnswer answer =
+        __real__Z8askYesNoPKcS0_S0_RK10YesNoHooks(displayName, caption, text, hooks);
     stamp("question-end");
     return answer;
 }

@@ -8,13 +8,20 @@ struct YesNoAnswer {
     bool escapeAfterYes;  // ESC typed after Yes, before onYes had the keyboard
 };
 
+// What the question's caller is told on the box's thread; either may be null.
+struct YesNoHooks {
+    // The box is mapped, its text laid out, or it cannot be shown: the text
+    // libraries' start, which makes threads of its own, is over.
+    void (*shown)();
+    // Yes is chosen, and the box still has the keyboard's focus: what this
+    // grabs gets every key typed after the box's own.
+    void (*yes)();
+};
+
 // A box that cannot be shown (no display, no font) counts as any other answer
 // but Yes. displayName is where to show it (null: the platform's default).
-// onYes (may be null) runs on the box's thread the moment Yes is chosen,
-// while the box still has the keyboard's focus: what it grabs then gets
-// every key typed after the box's own.
 YesNoAnswer askYesNo(const char *displayName, const char *caption, const char *text,
-                     void (*onYes)());
+                     const YesNoHooks &hooks);
 
 // A notice with one OK button and a warning sign, for what the user must be
 // told where no console is seen; returns once it is dismissed (OK, Enter,

@@ -6,13 +6,16 @@
 
 #include <windows.h>
 
+// Start-up waits for the box here (it runs at once, not beside start-up).
 // Keys typed after the box go to the window that has the focus next, the
-// picture's: nothing is lost between the two here.
-YesNoAnswer askYesNo(const char *, const char *caption, const char *text, void (*onYes)())
+// picture's: nothing is lost between the two.
+YesNoAnswer askYesNo(const char *, const char *caption, const char *text, const YesNoHooks &hooks)
 {
+    if (hooks.shown)
+        hooks.shown();
     const bool yes = MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (yes && onYes)
-        onYes();
+    if (yes && hooks.yes)
+        hooks.yes();
     return {yes, false};
 }
 

@@ -109,8 +109,9 @@ struct QuestionBox {
     bool tookFocus;
     bool answered;
     bool yes;
-    void (*onYes)();   // the caller's, run before the box lets the keyboard go
-    bool escapeAfter;  // ESC typed after Yes, before onYes had the keyboard
+    YesNoHooks hooks;  // the caller's: see question_box.h
+    bool toldShown;
+    bool escapeAfter;  // ESC typed after Yes, before hooks.yes had the keyboard
 };
 
 const char *const questionLabels[] = {"Yes", "No"};
@@ -792,12 +793,20 @@ void tellFontLoad(FontLoad *load, const cairo_font_options_t *options, int pixel
 // ESC that reached the box before the caller had the keyboard is kept for it.
 void handOverKeyboard(QuestionBox *box)
 {
-    if (box->onYes)
-        box->onYes();
+    if (box->hooks.yes)
+        box->hooks.yes();
     XSync(box->display, False);
     XEvent event;
     while (XCheckTypedWindowEvent(box->display, box->window, KeyPress, &event))
         box->escapeAfter = box->escapeAfter || XLookupKeysym(&event.xkey, 0) == XK_Escape;
+}
+
+// Once, when the box is mapped or cannot be.
+void tellShown(QuestionBox *box)
+{
+    if (box->hooks.shown && !box->toldShown)
+        box->hooks.shown();
+    box->toldShown = true;
 }
 
 // Shows the box until it is answered or dismissed; the answer is in box.
@@ -828,24 +837,27 @@ void showBox(QuestionBox *box, const char *displayName)
         openDialogFont(&box->font, box->fontMap, box->fontOptions, scaled(box, fontPixels))) {
         layoutBox(box);
         mapWindow(box);
+        XFlush(box->display);
+        tellShown(box);
         runBox(box);
         if (box->answered && box->yes)
             handOverKeyboard(box);
     }
+    tellShown(box);
     shutdownBox(box);
 }
 
 }  // namespace
 
 YesNoAnswer askYesNo(const char *displayName, const char *caption, const char *text,
-                     void (*onYes)())
+                     const YesNoHooks &hooks)
 {
     QuestionBox box{};
     box.caption = caption;
     box.text = text;
     box.buttonCount = 2;
     box.labels = questionLabels;
-    box.onYes = onYes;
+    box.hooks = hooks;
     showBox(&box, displayName);
     const bool yes = box.answered && box.yes;
     return {yes, yes && box.escapeAfter};

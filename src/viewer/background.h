@@ -30,4 +30,12 @@ bool backgroundFinished(int handle);
 // caller's to read.
 void waitForBackground(int handle);
 
+// A moment that work reaches before its end (the question mapped), for the
+// main thread to wait for: made before the work starts, reached once, waited
+// for timeoutMs at most. Where work runs at once, it is reached before anyone
+// waits.
+int newMoment();
+void reachMoment(int moment);
+void awaitMoment(int moment, unsigned timeoutMs);
+
 #endif

@@ -2,6 +2,7 @@
 #include "background.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +50,22 @@ void endWithoutDestructors(int status, void *)
         }
 }
 
+struct Moment {
+    pthread_mutex_t lock;
+    pthread_cond_t reachedCondition;
+    bool reached;
+};
+
+// Start-up waits for one (the question mapped).
+const int momentCount = 2;
+Moment moments[momentCount];
+int momentsMade;
+
+bool validMoment(int moment)
+{
+    return moment >= 0 && moment < momentsMade;
+}
+
 }  // namespace
 
 void skipDestructorsWhileWorkRuns()
@@ -85,4 +102,52 @@ void waitForBackground(int handle)
         return;
     pthread_join(tasks[handle].thread, nullptr);
     tasks[handle].running = false;
+}
+
+int newMoment()
+{
+    if (momentsMade == momentCount)
+        return -1;
+    Moment &moment = moments[momentsMade];
+    pthread_mutex_init(&moment.lock, nullptr);
+    // Waited for against the monotonic clock, which a change of the time of
+    // day does not move.
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&moment.reachedCondition, &attributes);
+    pthread_condattr_destroy(&attributes);
+    moment.reached = false;
+    return momentsMade++;
+}
+
+void reachMoment(int handle)
+{
+    if (!validMoment(handle))
+        return;
+    Moment &moment = moments[handle];
+    pthread_mutex_lock(&moment.lock);
+    moment.reached = true;
+    pthread_cond_broadcast(&moment.reachedCondition);
+    pthread_mutex_unlock(&moment.lock);
+}
+
+void awaitMoment(int handle, unsigned timeoutMs)
+{
+    if (!validMoment(handle))
+        return;
+    Moment &moment = moments[handle];
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += time_t(timeoutMs / 1000);
+    until.tv_nsec += long(timeoutMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&moment.lock);
+    int result = 0;
+    while (!moment.reached && result == 0)
+        result = pthread_cond_timedwait(&moment.reachedCondition, &moment.lock, &until);
+    pthread_mutex_unlock(&moment.lock);
 }

@@ -18,3 +18,12 @@ bool backgroundFinished(int)
 }
 
 void waitForBackground(int) {}
+
+int newMoment()
+{
+    return -1;
+}
+
+void reachMoment(int) {}
+
+void awaitMoment(int, unsigned) {}

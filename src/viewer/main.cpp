@@ -122,6 +122,10 @@ int main(int argc, char **argv)
     // first window either way, and the load's one line comes after the key
     // help.
     startScreenModeQuestion(displayName);
+    // glutInit's load of the GL driver holds the dynamic linker's lock for
+    // some 20 ms, and every thread created meanwhile waits for it: Pango
+    // makes several while it lays out the question's text.
+    waitForQuestionShown();
     glutInit(&argc, argv);
     // No depth buffer (GLUT_DEPTH): nothing here tests depth, so none of its
     // values can reach a pixel, yet the GL would allocate and clear one the

@@ -23,10 +23,14 @@ const unsigned modeWatchMs = 250;
 // shown, and for how many looks at most.
 const unsigned focusLookMs = 20;
 const int focusLooks = 100;
+// How long start-up waits for the question to be mapped before it goes on
+// regardless (a first run may take seconds to build fontconfig's cache).
+const unsigned questionStartMs = 100;
 
 bool answeredYes;
 bool escapeAfterYes;  // typed so soon after Yes that the box still had it
 int questionTask;
+int questionShown;
 // Where game mode runs, for the window that replaces it: the mode watch is a
 // timer, which GLUT hands nothing but an int.
 const char *fullScreenDisplay;
@@ -39,13 +43,18 @@ void holdKeyboardForYes()
     holdKeyboardAfterAnswer(true);
 }
 
+void tellQuestionShown()
+{
+    reachMoment(questionShown);
+}
+
 void askQuestion(void *displayName)
 {
     const char *name = static_cast<const char *>(displayName);
     prepareFullScreen(name);
     const YesNoAnswer answer =
         askYesNo(name, "Start FullScreen?", "Click Yes to go to full screen (Recommended)",
-                 holdKeyboardForYes);
+                 {tellQuestionShown, holdKeyboardForYes});
     answeredYes = answer.yes;
     escapeAfterYes = answer.escapeAfterYes;
     if (!answeredYes)
@@ -95,7 +104,13 @@ void startScreenModeQuestion(const char *displayName)
     // The error handler the box sets for its life is the process's: X errors
     // on GLUT's connection meanwhile would be ignored too, but glutInit
     // makes no request that can fail and sets none of its own.
+    questionShown = newMoment();
     questionTask = startInBackground(askQuestion, const_cast<char *>(displayName));
+}
+
+void waitForQuestionShown()
+{
+    awaitMoment(questionShown, questionStartMs);
 }
 
 bool screenModeAnswered()

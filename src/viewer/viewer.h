@@ -51,6 +51,8 @@ int loadedFormat();
 // fullScreen where it may start, and enterFullScreen clears it again where
 // it cannot after all.
 void startScreenModeQuestion(const char *displayName);
+// Returns once the question is mapped (or cannot be), or after a while.
+void waitForQuestionShown();
 void chooseScreenMode();
 // Whether the question has been answered, without waiting for it.
 bool screenModeAnswered();

@@ -3,8 +3,9 @@
 # package built by sbuild in a fresh chroot of this machine's release and apt sources (made by
 # mmdebstrap) as a normal build user in a user namespace, as the buildds build; the autopkgtest
 # run in an unshare testbed as a user without a home; piuparts' install and purge test and its
-# upgrade test from the last version. The .deb the chroot builds must be the same bytes as this
-# machine's, the chroot being given the versions of this machine's build dependencies.
+# upgrade test from the last version. The .debs the chroot builds are compared byte for byte
+# with this machine's, the chroot being given the versions of this machine's build dependencies
+# that its apt sources still offer.
 # Usage: scripts/check-package-chroot.sh DIR (DIR holds this machine's build: scripts/package.sh's)
 # Root runs the builds and the testbed as the user ravelinth-build, made here with a range of
 # subordinate IDs when it is missing; another user runs them as itself, given such a range.
@@ -72,7 +73,7 @@ mkdir -p "$out/previous"
 work=$(mktemp -d)
 keep() {
   local from to
-  for from in build test previous/build; do
+  for from in . build test previous/build; do
     to=$out
     [ "$from" != previous/build ] || to=$out/previous
     [ -d "$work/$from" ] || continue

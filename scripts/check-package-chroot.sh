@@ -200,7 +200,7 @@ if [ ${#different[@]} -eq 0 ]; then
     say "the chroot's packages are the same bytes as this machine's, from the same build dependencies"
   else
     say "the chroot's packages are the same bytes as this machine's, with $(wc -l <<<"$changed")" \
-      "build dependencies at other versions: $(tr '\n' ';' <<<"$changed")"
+      "build dependencies that differ (here -> there): $(tr '\n' ';' <<<"$changed")"
   fi
 elif [ -z "$changed" ]; then
   for file in "${different[@]}"; do
@@ -211,11 +211,11 @@ else
   for file in "${different[@]}"; do
     say "$file differs: $(files_that_differ "$work/host/$file" "$built/$file")"
   done
-  say "NOT COMPARED byte for byte: the chroot had $(wc -l <<<"$changed") build dependencies at" \
-    "other versions than this machine (here -> there), its sources offering this machine's no" \
-    "more: $(tr '\n' ';' <<<"$changed")"
+  say "NOT COMPARED byte for byte: $(wc -l <<<"$changed") build dependencies differ between" \
+    "this machine and the chroot (here -> there), versions that its apt sources offer no more" \
+    "or packages that only one side has: $(tr '\n' ';' <<<"$changed")"
   say "to compare the bytes, upgrade those here (apt-get install --only-upgrade" \
-    "$(awk '$2 != "none" { printf "%s ", $1 }' <<<"$changed")) and run again"
+    "$(awk '$2 != "none" && $4 != "none" { printf "%s ", $1 }' <<<"$changed")) and run again"
 fi
 
 # The autopkgtest in a testbed of the chroot, as a user without a home (nobody), its packages

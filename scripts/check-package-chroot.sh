@@ -240,7 +240,7 @@ say "the autopkgtest in an unshare testbed as nobody: $summary $took"
 # first commit that packaged it, as a user who built it then has it installed.
 piuparts_as=("${as_root[@]}")
 if [ ${#piuparts_as[@]} -gt 0 ] && ! sudo -n true 2>/dev/null; then
-  say "SKIPPED piuparts: it needs root, and sudo asks for a password"
+  say "SKIPPED piuparts: it needs root, which sudo -n does not give here (no sudo, or a password)"
   exit 0
 fi
 first=
@@ -266,8 +266,8 @@ else
       fail "the commit before $first is of $last, not of the changelog's entry below, $below"
   fi
   last=$(git show "$previous:debian/changelog" | dpkg-parsechangelog -l- -S Version)
-  # Kept by its commit: the same commit builds the same package.
-  kept="$cache/previous/$previous-$arch"
+  # Kept by its commit and the release it was built for: the same commit builds the same package.
+  kept="$cache/previous/$codename-$arch-$previous"
   if ! ls "$kept"/ravelinth_*.deb >/dev/null 2>&1; then
     git clone --quiet --no-checkout . "$work/previous/ravelinth-$last"
     git -C "$work/previous/ravelinth-$last" checkout --quiet "$previous"

@@ -4,9 +4,10 @@
 # a clean clone) and compared byte for byte, lintian on the .changes, the files the package ships
 # read by their own tools, and the round trip: installed with apt-get, its manual pages found with
 # man, the autopkgtest run on it with the null runner (debian/tests: the installed programs on
-# Xvfb), and removed again, leaving the machine's packages as they were. Refuses to run where
-# ravelinth is installed already, so that a user's own copy is never replaced or removed.
-# Leaves the packages in build-deb/.
+# Xvfb), and removed again, leaving the machine's packages as they were; then the same in a clean
+# system, with sbuild, autopkgtest and piuparts (scripts/check-package-chroot.sh). Refuses to run
+# where ravelinth is installed already, so that a user's own copy is never replaced or removed.
+# Leaves the packages in build-deb/, the clean system's in build-deb/chroot/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -253,3 +254,6 @@ done
 grep -q 'ravelinth\.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null &&
   fail "the desktop entry is still registered after removing the package"
 echo "check-package: installed, found its manual pages, passed its autopkgtest, removed${pulled:+ with $pulled}"
+
+# The source package in a clean system, as Debian's buildds, debci and piuparts take it.
+scripts/check-package-chroot.sh build-deb

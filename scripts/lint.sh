@@ -76,6 +76,7 @@ echo "shellcheck, desktop-file-validate"
 shellcheck -x tests/install/desktop_entry_run.sh \
   tests/install/installed_run.sh tests/install/launcher_run.sh debian/tests/viewer \
   debian/tests/launcher debian/tests/desktop-entry scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
+  scripts/check-package-chroot.sh \
   tests/windows/check_package.sh tests/windows/check_installer.sh scripts/package-windows.sh \
   scripts/check-windows-zip.sh
 desktop-file-validate desktop/ravelinth.desktop

@@ -15,8 +15,11 @@ build_packages=(cmake g++ make pkg-config libglut-dev libgl1-mesa-dev libgl1-mes
 # rest of what it needs is debian/control's, which scripts/package.sh installs with build-dep.
 package_packages=(dpkg-dev debhelper git)
 # What checks the package: lintian, appstream's appstreamcli for the metainfo, mandoc for the
-# manual pages, autopkgtest for debian/tests (xdg-utils' xdg-open opens the desktop entry there).
-package_check_packages=(lintian appstream mandoc autopkgtest xdg-utils)
+# manual pages, autopkgtest for debian/tests (xdg-utils' xdg-open opens the desktop entry there);
+# for the check in a clean system, mmdebstrap makes the chroot, sbuild builds in it and piuparts
+# installs, upgrades and purges there, in user namespaces mapped through uidmap's newuidmap.
+package_check_packages=(lintian appstream mandoc autopkgtest xdg-utils mmdebstrap sbuild uidmap
+  piuparts)
 # The static checks, and man-db for the installed manual page; shellcheck for the launcher,
 # desktop-file-utils for the desktop entry.
 lint_packages=(clang-tidy clang-format cppcheck man-db groff-base shellcheck desktop-file-utils)

@@ -38,7 +38,8 @@ echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
 scripts/format.sh --check
 
-echo "== The Debian package: the version, two builds, lintian, install, autopkgtest, remove"
+echo "== The Debian package: the version, two builds, lintian, install, autopkgtest, remove, then"
+echo "   sbuild, autopkgtest and piuparts in a clean chroot"
 scripts/check-package.sh
 
 echo "== The release build's hardening: its programs (release preset), then the packaged ones"

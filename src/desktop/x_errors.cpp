@@ -4,3 +4,10 @@ int ignoreXError(Display *, XErrorEvent *)
 {
     return 0;
 }
+
+IgnoredXErrors::IgnoredXErrors() : before(XSetErrorHandler(ignoreXError)) {}
+
+IgnoredXErrors::~IgnoredXErrors()
+{
+    XSetErrorHandler(before);
+}

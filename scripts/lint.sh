@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
+# No file of src/ includes a header of a folder above its own.
+scripts/check_layers.sh
+
 # The compile commands of the debug preset, which builds every source but the fuzzers (which
 # share the loader's) and the Windows question box (which its own test compile-checks).
 cmake --preset debug >/dev/null
@@ -56,8 +59,8 @@ echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --language=c++ \
   --enable=warning,performance,portability,style --suppress=useStlAlgorithm \
   --suppress=missingIncludeSystem --library=posix --library=opengl --library=googletest \
-  -I src/image -I src/dialog -I src/viewer -I tests/support -I tests/harness -I bench \
-  src tools tests bench
+  -I src/image -I src/geometry -I src/desktop -I src/dialog -I src/viewer -I tests/support \
+  -I tests/harness -I bench src tools tests bench
 
 # The manual pages as the build makes them: no groff warning at the strictest level, and man
 # renders them without complaint.
@@ -76,7 +79,7 @@ echo "shellcheck, desktop-file-validate"
 shellcheck -x tests/install/desktop_entry_run.sh \
   tests/install/installed_run.sh tests/install/launcher_run.sh debian/tests/viewer \
   debian/tests/launcher debian/tests/desktop-entry scripts/with-xvfb.sh scripts/package.sh scripts/check-package.sh \
-  scripts/check-package-chroot.sh \
+  scripts/check-package-chroot.sh scripts/check_layers.sh \
   tests/windows/check_package.sh tests/windows/check_installer.sh scripts/package-windows.sh \
   scripts/check-windows-zip.sh
 desktop-file-validate desktop/ravelinth.desktop

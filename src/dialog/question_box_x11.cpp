@@ -65,7 +65,8 @@ const int maxTextBytes = (4096 + 512) * 4;
 // exactly what exists.
 struct QuestionBox {
     Display *display;
-    XErrorHandler previousHandler;
+    // X errors ignored for the box's life: a window may go under it.
+    IgnoredXErrors ignoredErrors;
     double density;         // the screen's density over 96 dpi
     double scale;           // the density, less where the box would not fit its room
     ScreenArea area;        // the work area of the monitor the box is on
@@ -243,7 +244,6 @@ bool openBox(QuestionBox *box, const char *displayName)
     box->display = XOpenDisplay(displayName);
     if (!box->display)
         return false;
-    box->previousHandler = XSetErrorHandler(ignoreXError);
     // Every atom the box names, in one round trip: Xlib keeps them for the
     // calls that name them one by one.
     Atom atoms[std::size(atomNames)];
@@ -744,7 +744,6 @@ void shutdownBox(QuestionBox *box)
         XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated,
                     0);
     XSync(d, False);
-    XSetErrorHandler(box->previousHandler);
     XCloseDisplay(d);
 }
 

@@ -412,14 +412,13 @@ void putDesktopModeBack(Display *display)
         return;
     // A mode the server refuses is no reason to end, least of all here.
     XSync(display, False);
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    const IgnoredXErrors ignored;
     if (desktop.randr && !randrCrtcShows(display, desktop))
         setRandrMode(display, desktop);
     DesktopRecord shown{};
     if (hasVidMode(display) && currentVidMode(display, &shown) && !sameTimings(shown, desktop))
         switchVidMode(display, desktop);
     XSync(display, False);
-    XSetErrorHandler(previous);
 }
 
 void giveFocusBack(Display *display, bool onlyWhereLost)
@@ -427,7 +426,7 @@ void giveFocusBack(Display *display, bool onlyWhereLost)
     if (!recorded)
         return;
     XSync(display, False);
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    const IgnoredXErrors ignored;
     Window now = None;
     int revert = 0;
     XGetInputFocus(display, &now, &revert);
@@ -444,5 +443,4 @@ void giveFocusBack(Display *display, bool onlyWhereLost)
             XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     }
     XSync(display, False);
-    XSetErrorHandler(previous);
 }

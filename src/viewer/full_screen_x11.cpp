@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -27,8 +28,9 @@ Window turnOwner;
 bool keyboardHeld;
 // GLUT's own connection, known once game mode has started.
 Display *glutDisplay;
-XErrorHandler handlerBeforeLeaving;
-bool leaving;
+// X errors ignored from the moment game mode is being left to its end, as
+// GLUT's restore of the mode may be refused.
+std::optional<IgnoredXErrors> ignoredWhileLeaving;
 // When RandR's configuration was last set, as game mode started: GLUT's
 // switch goes through XF86VidMode and leaves it as it was.
 Time randrSetAtStart;
@@ -275,8 +277,7 @@ void keepDisplayAsOthersSetIt()
 
 void prepareToLeaveGameMode()
 {
-    handlerBeforeLeaving = XSetErrorHandler(ignoreXError);
-    leaving = true;
+    ignoredWhileLeaving.emplace();
 }
 
 void endFullScreen()
@@ -288,9 +289,7 @@ void endFullScreen()
         putDesktopModeBack(connection);
         giveFocusBack(connection, false);
     }
-    if (leaving)
-        XSetErrorHandler(handlerBeforeLeaving);
-    leaving = false;
+    ignoredWhileLeaving.reset();
     glutDisplay = nullptr;
     randrSetAtStart = CurrentTime;
     closeConnection();

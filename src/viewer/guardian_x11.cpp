@@ -118,7 +118,7 @@ void endConnectionsOf(Display *display, pid_t process)
 // viewer's end alone would.
 void waitUntilServerDoneWith(Display *display, pid_t viewer)
 {
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    const IgnoredXErrors ignored;
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     if (serverNamesClientProcesses(display))
@@ -127,7 +127,6 @@ void waitUntilServerDoneWith(Display *display, pid_t viewer)
             nanosleep(&pause, nullptr);
         }
     XSync(display, False);
-    XSetErrorHandler(previous);
 }
 
 // Once the server is done with the viewer: the desktop's mode back if the
@@ -150,15 +149,17 @@ void restoreDesktop(Display *display, pid_t viewer)
 // its connections.
 bool takeDisplayFromStopped(Display *display, pid_t viewer)
 {
-    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    const Window turnOwner =
-        XGetSelectionOwner(display, XInternAtom(display, gameModeTurnName, False));
-    const bool holding = serverNamesClientProcesses(display) && turnOwner != None &&
-                         resourceIsOf(display, turnOwner, viewer);
-    if (holding)
-        endConnectionsOf(display, viewer);
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    bool holding = false;
+    {
+        const IgnoredXErrors ignored;
+        const Window turnOwner =
+            XGetSelectionOwner(display, XInternAtom(display, gameModeTurnName, False));
+        holding = serverNamesClientProcesses(display) && turnOwner != None &&
+                  resourceIsOf(display, turnOwner, viewer);
+        if (holding)
+            endConnectionsOf(display, viewer);
+        XSync(display, False);
+    }
     if (holding)
         restoreDesktop(display, viewer);
     return holding;

@@ -1,27 +1,16 @@
-// The GLUT surface on X: GLUT draws straight on its X window, so the dialog
+// The GLUT surface on X: GLUT draws straight on its X window, so the desktop
 // library's monitor lookup, work area and identity apply to it as to any
 // other window. The picture window's place is worked out before GLUT makes
-// it, the identity where freeglut shows it.
+// it, the identity where freeglut shows it (map_window_hook_x11.cpp).
 #include "monitor_x11.h"
 #include "surface.h"
-#include "window_identity_x11.h"
 #include "work_area_x11.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
 
 namespace {
-
-// Set once by nameSurfaces, before GLUT makes a surface; the question's
-// thread, which maps its own box meanwhile, only reads whether it is set.
-const char *surfaceTitle;
-pthread_t namingThread;
-std::atomic<bool> surfacesNamed;
 
 // The surface's place on the screen; false where it cannot be told.
 bool surfaceArea(Display *display, Window surface, ScreenArea *area)
@@ -69,35 +58,6 @@ struct Placement {
 Placement placement;
 
 }  // namespace
-
-// freeglut 3 maps its window inside glutCreateWindow (and game mode's
-// inside glutEnterGameMode), waiting there until it is shown, and sets no
-// class, icon or (without a window manager) process: whatever the program
-// sets after that call comes after the map, where window managers and docks
-// have already read the window (openbox records an empty class). Its map is
-// the one moment in between, so this definition takes Xlib's place in the
-// program (the executable's symbols come first in every library's lookup)
-// and names the window before it hands over to Xlib's. Every other map,
-// such as the question's on its own thread, goes straight through.
-extern "C" int XMapWindow(Display *display, Window window)
-{
-    using MapWindow = int (*)(Display *, Window);
-    static const MapWindow xlibMapWindow =
-        reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (surfacesNamed.load(std::memory_order_acquire) &&
-        pthread_equal(pthread_self(), namingThread))
-        describeWindow(display, window, surfaceTitle);
-    // Without Xlib's own (a static link), XMapRaised maps the same way: a
-    // window just made is on top already.
-    return xlibMapWindow ? xlibMapWindow(display, window) : XMapRaised(display, window);
-}
-
-void nameSurfaces(const char *title)
-{
-    surfaceTitle = title;
-    namingThread = pthread_self();
-    surfacesNamed.store(true, std::memory_order_release);
-}
 
 void askForSurfaceFrame(const char *displayName)
 {

@@ -2,7 +2,7 @@
 #ifndef RAVELINTH_MONITOR_X11_H
 #define RAVELINTH_MONITOR_X11_H
 
-#include "placement.h"
+#include "screen_area.h"
 
 #include <X11/Xlib.h>
 

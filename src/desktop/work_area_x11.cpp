@@ -3,6 +3,7 @@
 // the frame around it. Read on any connection, with X errors caught for the
 // moment: a window named in a list may be gone by the time it is read.
 #include "work_area_x11.h"
+#include "x_errors.h"
 
 #include <X11/Xatom.h>
 
@@ -18,13 +19,6 @@ const int maxMonitors = 16;
 const long maxClients = 4096;
 // More panels than a desktop has.
 const int maxStruts = 64;
-
-// A window gone between its name and its read is no failure: it is
-// skipped, as if it had none of what was read.
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
 
 // The property's 32-bit items, which Xlib hands out as longs, at most max of
 // them; null where the window has none of that type (or is gone). XFree it.
@@ -205,14 +199,15 @@ ScreenArea areaBesideStruts(Display *display, unsigned long desktop, const Scree
 
 ScreenArea workArea(Display *display, const ScreenArea &monitor)
 {
-    const XErrorHandler before = XSetErrorHandler(ignoreXError);
+    // A window gone between its name and its read is no failure: it is
+    // skipped, as if it had none of what was read.
+    const IgnoredXErrors ignored;
     ScreenArea area = monitor;
     if (windowManagerRuns(display)) {
         const unsigned long desktop = currentDesktop(display);
         if (!perMonitorArea(display, desktop, monitor, &area))
             area = areaBesideStruts(display, desktop, monitor);
     }
-    XSetErrorHandler(before);
     // A work area too small to hold anything is no work area.
     if (area.width <= 0 || area.height <= 0)
         return monitor;
@@ -236,7 +231,7 @@ bool frameExtents(Display *display, Window window, FrameExtents *frame)
 
 bool askFrameExtents(Display *display, Window window)
 {
-    const XErrorHandler before = XSetErrorHandler(ignoreXError);
+    const IgnoredXErrors ignored;
     const bool asked =
         windowManagerRuns(display) && windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS");
     if (asked) {
@@ -249,6 +244,5 @@ bool askFrameExtents(Display *display, Window window)
                    SubstructureRedirectMask | SubstructureNotifyMask, &request);
         XFlush(display);
     }
-    XSetErrorHandler(before);
     return asked;
 }

@@ -3,7 +3,7 @@
 #ifndef RAVELINTH_WORK_AREA_X11_H
 #define RAVELINTH_WORK_AREA_X11_H
 
-#include "placement.h"
+#include "screen_area.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,0 @@
-#include "x_errors.h"
-
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}

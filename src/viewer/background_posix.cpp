@@ -121,22 +121,22 @@ int newMoment()
     return momentsMade++;
 }
 
-void reachMoment(int handle)
+void reachMoment(int moment)
 {
-    if (!validMoment(handle))
+    if (!validMoment(moment))
         return;
-    Moment &moment = moments[handle];
-    pthread_mutex_lock(&moment.lock);
-    moment.reached = true;
-    pthread_cond_broadcast(&moment.reachedCondition);
-    pthread_mutex_unlock(&moment.lock);
+    Moment &it = moments[moment];
+    pthread_mutex_lock(&it.lock);
+    it.reached = true;
+    pthread_cond_broadcast(&it.reachedCondition);
+    pthread_mutex_unlock(&it.lock);
 }
 
-void awaitMoment(int handle, unsigned timeoutMs)
+void awaitMoment(int moment, unsigned timeoutMs)
 {
-    if (!validMoment(handle))
+    if (!validMoment(moment))
         return;
-    Moment &moment = moments[handle];
+    Moment &it = moments[moment];
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += time_t(timeoutMs / 1000);
@@ -145,9 +145,9 @@ void awaitMoment(int handle, unsigned timeoutMs)
         until.tv_sec += 1;
         until.tv_nsec -= 1000000000L;
     }
-    pthread_mutex_lock(&moment.lock);
+    pthread_mutex_lock(&it.lock);
     int result = 0;
-    while (!moment.reached && result == 0)
-        result = pthread_cond_timedwait(&moment.reachedCondition, &moment.lock, &until);
-    pthread_mutex_unlock(&moment.lock);
+    while (!it.reached && result == 0)
+        result = pthread_cond_timedwait(&it.reachedCondition, &it.lock, &until);
+    pthread_mutex_unlock(&it.lock);
 }

@@ -18,7 +18,9 @@ cmake --build --preset bench -j "$(nproc)"
 
 bin=build-bench/bench
 results=build-bench/results
-work=build-bench/pictures
+# Absolute: the viewers run in the pictures' folder, where a relative path to Mesa's shader
+# cache or to the build before would not be found (the cache then silently off).
+work=$PWD/build-bench/pictures
 mkdir -p "$results" "$work"
 trap 'rm -rf "$work"' EXIT
 
@@ -35,7 +37,7 @@ echo
 echo "== Around the answer: a, b and a + b, Mesa's shader cache warm and empty, against feh"
 # BENCH_BEFORE names another build's ravelinth_timed, timed in the same rounds as "before".
 scripts/with-xvfb.sh 4200x4200x24 "$bin/bench_view" --answer --rounds "$viewRounds" \
-  ${BENCH_BEFORE:+--before "$BENCH_BEFORE"} "$work" "$results"
+  ${BENCH_BEFORE:+--before "$(realpath "$BENCH_BEFORE")"} "$work" "$results"
 echo
 # One run of ours on 24-bit 4096 x 4096 under perf, where perf may run here.
 profile=$results/profile.txt

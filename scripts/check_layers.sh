@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 layers=(
   "image"
-  "geometry"
+  "geometry process"
   "desktop"
   "dialog"
   "viewer launcher"

@@ -59,7 +59,7 @@ echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --language=c++ \
   --enable=warning,performance,portability,style --suppress=useStlAlgorithm \
   --suppress=missingIncludeSystem --library=posix --library=opengl --library=googletest \
-  -I src/image -I src/geometry -I src/desktop -I src/dialog -I src/viewer -I tests/support \
+  -I src/image -I src/geometry -I src/process -I src/desktop -I src/dialog -I src/viewer -I tests/support \
   -I tests/harness -I bench src tools tests bench
 
 # The manual pages as the build makes them: no groff warning at the strictest level, and man

@@ -2,6 +2,7 @@
 // 0700, the viewer a child started with posix_spawn, and the signals that
 // would end the launcher passed on to it.
 #include "launcher.h"
+#include "own_folder.h"
 
 #include "question_box.h"
 
@@ -55,15 +56,7 @@ bool findViewer(char *out)
     if (chosen && *chosen)
         return absolutePath(out, chosen);
     char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return false;
-    self[n] = '\0';
-    char *slash = strrchr(self, '/');
-    if (!slash)
-        return false;
-    *slash = '\0';
-    return joinPath(out, self, "ravelinth");
+    return ownFolder(self, sizeof self) && joinPath(out, self, "ravelinth");
 }
 
 int removeEntry(const char *path, const struct stat *, int, struct FTW *)

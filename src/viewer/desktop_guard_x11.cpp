@@ -7,6 +7,7 @@
 
 #include "desktop_mode_x11.h"
 #include "guardian_x11.h"
+#include "own_folder.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -35,14 +36,8 @@ int guardianSocket = -1;
 bool findGuardian(char *path, size_t size)
 {
     char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    if (!ownFolder(self, sizeof self))
         return false;
-    self[n] = '\0';
-    char *slash = strrchr(self, '/');
-    if (!slash)
-        return false;
-    *slash = '\0';
     const char *const folders[] = {RAVELINTH_GUARDIAN_DIR, "."};
     for (const char *folder : folders) {
         const int length = snprintf(path, size, "%s/%s/%s", self, folder, guardianProgram);

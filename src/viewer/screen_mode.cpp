@@ -14,9 +14,10 @@
 
 namespace {
 
-const int gameWidth = 640;
-const int gameHeight = 480;
-const int gameDepth = 16;
+// GLUT's game mode: its size and depth.
+const struct {
+    int width, height, depth;
+} gameMode = {640, 480, 16};
 // How often full-screen looks whether the display still shows its mode.
 const unsigned modeWatchMs = 250;
 // How often the window that replaces game mode is looked at until it is
@@ -77,7 +78,7 @@ void watchGameMode(int)
 {
     if (!viewer.fullScreen)
         return;
-    if (gameModeShown(gameWidth, gameHeight) && !othersChangedDisplay()) {
+    if (gameModeShown(gameMode.width, gameMode.height) && !othersChangedDisplay()) {
         glutTimerFunc(modeWatchMs, watchGameMode, 0);
         return;
     }
@@ -128,7 +129,7 @@ void chooseScreenMode()
     if (!answeredYes || !fullScreenCanStart())
         return;
     char mode[16];
-    snprintf(mode, sizeof mode, "%dx%d:%d", gameWidth, gameHeight, gameDepth);
+    snprintf(mode, sizeof mode, "%dx%d:%d", gameMode.width, gameMode.height, gameMode.depth);
     glutGameModeString(mode);
     viewer.fullScreen = glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) != 0;
     if (!viewer.fullScreen)
@@ -139,7 +140,7 @@ void enterFullScreen(const char *displayName)
 {
     fullScreenDisplay = displayName;
     // Full-screen without the desktop's mode coming back is worse than none.
-    if (!guardDesktopMode(displayName, gameWidth, gameHeight)) {
+    if (!guardDesktopMode(displayName, gameMode.width, gameMode.height)) {
         endFullScreen();
         viewer.fullScreen = false;
         return;
@@ -148,7 +149,7 @@ void enterFullScreen(const char *displayName)
     // leave it locked.
     ignoreTerminalStops();
     glutEnterGameMode();
-    noteSurfaceMade(gameWidth, gameHeight);
+    noteSurfaceMade(gameMode.width, gameMode.height);
     if (handKeyboardToGameMode() || escapeAfterYes)
         glutTimerFunc(0, typeEscape, 0);
     glutTimerFunc(modeWatchMs, watchGameMode, 0);

@@ -3,7 +3,7 @@
 // would end the launcher passed on to it.
 #include "launcher.h"
 
-#include "question_box.h"
+#include "message_box.h"
 
 #include <fcntl.h>
 #include <ftw.h>

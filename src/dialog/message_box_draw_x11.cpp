@@ -11,13 +11,13 @@ namespace {
 void drawWarningIcon(MessageBox *box)
 {
     Display *d = box->display;
-    const BoxRect &r = box->icon;
+    const BoxRect &r = box->layout.icon;
     XPoint corners[3] = {{short(r.x + r.width / 2), short(r.y + 1)},
                          {short(r.x + r.width - 1), short(r.y + r.height - 2)},
                          {short(r.x), short(r.y + r.height - 2)}};
     XSetForeground(d, box->gc, box->colours[colourWarning]);
     XFillPolygon(d, box->window, box->gc, corners, 3, Convex, CoordModeOrigin);
-    const int cx = r.x + r.width / 2, stroke = scaled(box, 4);
+    const int cx = r.x + r.width / 2, stroke = scaled(box->fit.scale, 4);
     XSetForeground(d, box->gc, box->colours[colourWarningMark]);
     XFillRectangle(d, box->window, box->gc, cx - stroke / 2, r.y + r.height / 3, unsigned(stroke),
                    unsigned(r.height / 3));
@@ -32,13 +32,13 @@ void drawIcon(MessageBox *box)
         return;
     }
     Display *d = box->display;
-    const BoxRect &r = box->icon;
+    const BoxRect &r = box->layout.icon;
     XSetForeground(d, box->gc, box->colours[colourIcon]);
     XFillArc(d, box->window, box->gc, r.x, r.y, unsigned(r.width), unsigned(r.height), 0, 360 * 64);
     // The question mark: a hook, its stem and the dot, in white; drawn on a
     // 32-pixel icon, scaled with it.
     const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-    const auto at = [box](int pixels) { return scaled(box, pixels); };
+    const auto at = [box](int pixels) { return scaled(box->fit.scale, pixels); };
     XSetForeground(d, box->gc, box->colours[colourIconMark]);
     XSetLineAttributes(d, box->gc, unsigned(at(3)), LineSolid, CapRound, JoinRound);
     XDrawArc(d, box->window, box->gc, cx - at(6), cy - at(12), unsigned(at(12)), unsigned(at(11)),
@@ -61,7 +61,7 @@ void drawText(MessageBox *box, PangoLayout *layout, int x, int y)
 void drawButton(MessageBox *box, int which)
 {
     Display *d = box->display;
-    const BoxRect &r = box->buttons[which];
+    const BoxRect &r = box->layout.buttons[which];
     const bool down = box->pressed == which && box->hover == which;
     const int face = down ? colourFacePressed : box->hover == which ? colourFaceHover : colourFace;
     const bool active = down || box->hover == which || box->focus == which;
@@ -76,7 +76,7 @@ void drawButton(MessageBox *box, int which)
         // The dotted focus ring inside, as on the platforms users know.
         XSetForeground(d, box->gc, box->colours[colourText]);
         XSetLineAttributes(d, box->gc, 1, LineOnOffDash, CapButt, JoinMiter);
-        const int inset = scaled(box, 4);
+        const int inset = scaled(box->fit.scale, 4);
         XDrawRectangle(d, box->window, box->gc, r.x + inset, r.y + inset,
                        unsigned(r.width - 2 * inset - 1), unsigned(r.height - 2 * inset - 1));
         XSetLineAttributes(d, box->gc, 1, LineSolid, CapButt, JoinMiter);
@@ -95,16 +95,17 @@ void drawMessage(MessageBox *box)
     // Antialiased text blends with what is under it: it is cleared first,
     // so that a redraw does not darken it.
     XSetForeground(box->display, box->gc, box->colours[colourBackground]);
-    XFillRectangle(box->display, box->window, box->gc, box->textX, box->textTop,
-                   unsigned(box->width - box->textX), unsigned(std::max(1, box->textHeight)));
-    drawText(box, box->layout, box->textX, box->textTop);
+    XFillRectangle(box->display, box->window, box->gc, box->layout.text.x, box->layout.text.y,
+                   unsigned(box->layout.width - box->layout.text.x),
+                   unsigned(std::max(1, box->layout.text.height)));
+    drawText(box, box->textLayout, box->layout.text.x, box->layout.text.y);
 }
 
 }  // namespace
 
 void drawBox(MessageBox *box)
 {
-    cairo_xlib_surface_set_size(box->surface, box->width, box->height);
+    cairo_xlib_surface_set_size(box->surface, box->layout.width, box->layout.height);
     drawIcon(box);
     drawMessage(box);
     for (int i = 0; i < box->buttonCount; ++i)

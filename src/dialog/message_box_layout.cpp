@@ -1,11 +1,13 @@
 // Where everything of the message box goes, at the screen's density.
-#include "message_box_x11.h"
+#include "message_box_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// Layout, in pixels at 96 dpi; every length is scaled with the screen's
+// density.
 const int margin = 16;              // around everything
 const int iconSide = 32;            // the round question icon
 const int iconToText = 14;          // from the icon to the question
@@ -27,85 +29,115 @@ const int smallestBoxHeight = 180;
 // title so that the title bar shows the whole title.
 const int titleBarSlack = 120;
 
-// A label or the title on one line: its size.
-void labelSize(const MessageBox *box, const char *text, int *width, int *height)
+// The lengths at the scale that both the text's bounds and the box take.
+struct Columns {
+    int edge, gap;
+    BoxRect icon;
+    int textX;
+    int textSlack;  // from the text's end to the box's right edge
+    int buttonWidth, buttonHeight;
+};
+
+Columns columns(const BoxMeasures &measures, double scale)
 {
-    PangoLayout *layout = layoutText(&box->font, text, 0, 0);
-    layoutSize(layout, width, height);
-    g_object_unref(layout);
+    Columns c;
+    c.edge = scaled(scale, margin);
+    c.gap = scaled(scale, buttonGap);
+    const int side = scaled(scale, iconSide);
+    c.icon = {c.edge, c.edge, side, side};
+    c.textX = c.icon.x + c.icon.width + scaled(scale, iconToText);
+    c.textSlack = c.edge + scaled(scale, textRightSlack);
+    c.buttonWidth = scaled(scale, minButtonWidth);
+    int labelHeight = measures.lineHeight;
+    for (int i = 0; i < measures.buttonCount; ++i) {
+        c.buttonWidth =
+            std::max(c.buttonWidth, measures.labelWidth[i] + scaled(scale, buttonLabelPadding));
+        labelHeight = std::max(labelHeight, measures.labelHeight[i]);
+    }
+    c.buttonHeight = labelHeight + scaled(scale, buttonTextPadding);
+    return c;
 }
 
 }  // namespace
 
-int scaled(const MessageBox *box, int pixels)
+int scaled(double scale, int pixels)
 {
-    return int(std::lround(pixels * box->scale));
+    return int(std::lround(pixels * scale));
 }
 
-// The room the area leaves inside the frame, and the scale: the density's,
-// less where the smallest box would not fit in that room.
-void fitScale(MessageBox *box)
+BoxRoom fitScale(const ScreenArea &area, const FrameExtents &frame, double density)
 {
-    const FrameExtents &f = box->frame;
-    box->room = {box->area.x + f.left, box->area.y + f.top,
-                 std::max(1, box->area.width - f.left - f.right),
-                 std::max(1, box->area.height - f.top - f.bottom)};
-    box->scale = std::min({box->density, double(box->room.width) / smallestBoxWidth,
-                           double(box->room.height) / smallestBoxHeight});
+    BoxRoom fit;
+    fit.room = {area.x + frame.left, area.y + frame.top,
+                std::max(1, area.width - frame.left - frame.right),
+                std::max(1, area.height - frame.top - frame.bottom)};
+    fit.scale = std::min({density, double(fit.room.width) / smallestBoxWidth,
+                          double(fit.room.height) / smallestBoxHeight});
+    return fit;
 }
 
-void layoutBox(MessageBox *box)
+TextBounds textBounds(const BoxMeasures &measures, const BoxRoom &fit)
 {
-    const int lineHeight = box->font.lineHeight;
-    const int side = scaled(box, iconSide), edge = scaled(box, margin);
-    const int gap = scaled(box, buttonGap);
-    box->icon = {edge, edge, side, side};
-    box->textX = box->icon.x + box->icon.width + scaled(box, iconToText);
+    const Columns c = columns(measures, fit.scale);
+    TextBounds bounds;
+    bounds.wrapWidth = std::max(
+        1, std::min(scaled(fit.scale, maxTextWidth), fit.room.width - c.textX - c.textSlack));
+    const int besideText = c.icon.y + scaled(fit.scale, iconToButtons) + c.buttonHeight +
+                           scaled(fit.scale, bottomMargin);
+    bounds.maxHeight = std::max(measures.lineHeight, fit.room.height - besideText);
+    return bounds;
+}
 
-    int buttonWidth = scaled(box, minButtonWidth), labelHeight = lineHeight;
-    for (int i = 0; i < box->buttonCount; ++i) {
-        int width, height;
-        labelSize(box, box->labels[i], &width, &height);
-        buttonWidth = std::max(buttonWidth, width + scaled(box, buttonLabelPadding));
-        labelHeight = std::max(labelHeight, height);
-    }
-    const int buttonHeight = labelHeight + scaled(box, buttonTextPadding);
-
-    // The text is broken to what the work area leaves beside the icon, and
-    // to as many lines as it leaves above the buttons: the reason comes
-    // before the name, so that a name too long is what the ellipsis cuts.
-    const int textSlack = edge + scaled(box, textRightSlack);
-    const int wrapWidth =
-        std::max(1, std::min(scaled(box, maxTextWidth), box->room.width - box->textX - textSlack));
-    const int besideText =
-        box->icon.y + scaled(box, iconToButtons) + buttonHeight + scaled(box, bottomMargin);
-    const int textRoom = std::max(lineHeight, box->room.height - besideText);
-    if (box->layout)
-        g_object_unref(box->layout);
-    box->layout = layoutText(&box->font, box->utf8, wrapWidth, textRoom);
-    layoutSize(box->layout, &box->textWidth, &box->textHeight);
-    const int widest = box->textWidth;
+BoxLayout layoutBox(const BoxMeasures &measures, int textWidth, int textHeight, const BoxRoom &fit)
+{
+    const Columns c = columns(measures, fit.scale);
+    BoxLayout layout{};
+    layout.icon = c.icon;
 
     // The lines centred on the icon, or below its top where they are taller.
-    const int block = std::max(lineHeight, box->textHeight);
-    box->textTop = box->icon.y + std::max(0, (box->icon.height - block) / 2);
-    const int textBottom = std::max(box->icon.y + box->icon.height, box->textTop + block);
+    const int block = std::max(measures.lineHeight, textHeight);
+    const int textTop = c.icon.y + std::max(0, (c.icon.height - block) / 2);
+    layout.text = {c.textX, textTop, textWidth, textHeight};
+    const int textBottom = std::max(c.icon.y + c.icon.height, textTop + block);
 
-    const int textRight = box->textX + widest + textSlack;
-    const int buttonsRight = edge + box->buttonCount * (buttonWidth + gap) - gap + edge;
+    const int count = measures.buttonCount;
+    const int textRight = c.textX + textWidth + c.textSlack;
+    const int buttonsRight = c.edge + count * (c.buttonWidth + c.gap) - c.gap + c.edge;
     // The title bar shows as much of the title as the work area allows.
-    int captionWidth, captionHeight;
-    labelSize(box, box->caption, &captionWidth, &captionHeight);
-    const int titleRight = std::min(captionWidth + scaled(box, titleBarSlack), box->room.width);
-    box->width = std::max(textRight, std::max(buttonsRight, titleRight));
-    const int buttonY = textBottom + scaled(box, iconToButtons);
-    box->height = buttonY + buttonHeight + scaled(box, bottomMargin);
+    const int titleRight =
+        std::min(measures.captionWidth + scaled(fit.scale, titleBarSlack), fit.room.width);
+    layout.width = std::max(textRight, std::max(buttonsRight, titleRight));
+    const int buttonY = textBottom + scaled(fit.scale, iconToButtons);
+    layout.height = buttonY + c.buttonHeight + scaled(fit.scale, bottomMargin);
 
     // Right-aligned, the last button at the right edge.
-    int x = box->width - edge - box->buttonCount * (buttonWidth + gap) + gap;
-    for (int i = 0; i < box->buttonCount; ++i, x += buttonWidth + gap)
-        box->buttons[i] = {x, buttonY, buttonWidth, buttonHeight};
-    box->focus = buttonYes;  // the default: Yes in the question, OK in the notice
-    box->hover = noButton;
-    box->pressed = noButton;
+    layout.buttonCount = count;
+    int x = layout.width - c.edge - count * (c.buttonWidth + c.gap) + c.gap;
+    for (int i = 0; i < count; ++i, x += c.buttonWidth + c.gap)
+        layout.buttons[i] = {x, buttonY, c.buttonWidth, c.buttonHeight};
+    return layout;
+}
+
+BoxRect placeOnArea(const BoxLayout &layout, const ScreenArea &area, const FrameExtents &frame)
+{
+    const int outerWidth = layout.width + frame.left + frame.right;
+    const int outerHeight = layout.height + frame.top + frame.bottom;
+    return {area.x + std::max(0, (area.width - outerWidth) / 2),
+            area.y + std::max(0, (area.height - outerHeight) / 2), layout.width, layout.height};
+}
+
+void centreInWindow(BoxLayout *layout, int width, int height)
+{
+    const int dx = std::max(0, (width - layout->width) / 2);
+    const int dy = std::max(0, (height - layout->height) / 2);
+    layout->icon.x += dx;
+    layout->icon.y += dy;
+    layout->text.x += dx;
+    layout->text.y += dy;
+    for (int i = 0; i < layout->buttonCount; ++i) {
+        layout->buttons[i].x += dx;
+        layout->buttons[i].y += dy;
+    }
+    layout->width = width;
+    layout->height = height;
 }

@@ -11,7 +11,6 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -72,7 +71,7 @@ bool openBox(MessageBox *box, const char *displayName)
                  atoms);
     box->area = workArea(box->display, pointerMonitor(box->display));
     box->density = screenDpi(box->display) / defaultDpi;
-    fitScale(box);
+    fitBox(box);
     return allocateColours(box);
 }
 
@@ -107,19 +106,14 @@ void createBoxWindow(MessageBox *box)
     askFrameExtents(d, box->window);
 }
 
-// Sized and placed by its frame's corner, which is where X puts a window of
-// the default gravity: the frame centred on the work area of the monitor the
-// user is looking at, never across a seam, and inside it where the area is
-// larger than the framed box.
+// Sized and placed by its frame's corner on the work area of the monitor the
+// user is looking at, never across a seam (placeOnArea).
 void placeBox(MessageBox *box)
 {
     Display *d = box->display;
-    const ScreenArea &area = box->area;
-    const int outerWidth = box->width + box->frame.left + box->frame.right;
-    const int outerHeight = box->height + box->frame.top + box->frame.bottom;
-    const int x = area.x + std::max(0, (area.width - outerWidth) / 2);
-    const int y = area.y + std::max(0, (area.height - outerHeight) / 2);
-    XMoveResizeWindow(d, box->window, x, y, unsigned(box->width), unsigned(box->height));
+    const BoxRect place = placeOnArea(box->layout, box->area, box->frame);
+    const int x = place.x, y = place.y;
+    XMoveResizeWindow(d, box->window, x, y, unsigned(place.width), unsigned(place.height));
 
     // A dialog of fixed size, centred by us.
     XSizeHints *hints = XAllocSizeHints();
@@ -127,8 +121,8 @@ void placeBox(MessageBox *box)
         hints->flags = PPosition | PSize | PMinSize | PMaxSize;
         hints->x = x;
         hints->y = y;
-        hints->width = hints->min_width = hints->max_width = box->width;
-        hints->height = hints->min_height = hints->max_height = box->height;
+        hints->width = hints->min_width = hints->max_width = place.width;
+        hints->height = hints->min_height = hints->max_height = place.height;
         XSetWMNormalHints(d, box->window, hints);
         XFree(hints);
     }

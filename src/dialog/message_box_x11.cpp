@@ -19,7 +19,7 @@ const char *const noticeLabels[] = {"OK"};
 int buttonAt(const MessageBox *box, int x, int y)
 {
     for (int i = 0; i < box->buttonCount; ++i) {
-        const BoxRect &r = box->buttons[i];
+        const BoxRect &r = box->layout.buttons[i];
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
             return i;
     }
@@ -78,30 +78,17 @@ void setHover(MessageBox *box, int which)
     drawBox(box);
 }
 
-// Everything laid out moved by (dx, dy).
-void moveLayout(MessageBox *box, int dx, int dy)
-{
-    box->icon.x += dx;
-    box->icon.y += dy;
-    box->textX += dx;
-    box->textTop += dy;
-    for (int i = 0; i < box->buttonCount; ++i) {
-        box->buttons[i].x += dx;
-        box->buttons[i].y += dy;
-    }
-}
-
 // Laid out again at the scale its room now allows, with a font of that
 // size; false where no font of it can be had (the old layout stays).
 bool relayout(MessageBox *box)
 {
     const int focus = box->focus;
     DialogFont font{};
-    if (!openDialogFont(&font, box->fontMap, box->fontOptions, scaled(box, fontPixels)))
+    if (!openDialogFont(&font, box->fontMap, box->fontOptions, scaled(box->fit.scale, fontPixels)))
         return false;
     closeDialogFont(&box->font);
     box->font = font;
-    layoutBox(box);
+    layoutMessage(box);
     box->focus = focus;
     return true;
 }
@@ -120,8 +107,8 @@ void fitToFrame(MessageBox *box)
         frame.bottom == was.bottom)
         return;
     box->frame = frame;
-    fitScale(box);
-    if (box->width > box->room.width || box->height > box->room.height)
+    fitBox(box);
+    if (box->layout.width > box->fit.room.width || box->layout.height > box->fit.room.height)
         relayout(box);
     placeBox(box);
     XClearArea(box->display, box->window, 0, 0, 0, 0, True);
@@ -139,17 +126,15 @@ void fitToSize(MessageBox *box)
         return;
     const int width = attributes.width;
     const int height = attributes.height;
-    if (width == box->width && height == box->height)
+    if (width == box->layout.width && height == box->layout.height)
         return;
-    if (width < box->width || height < box->height) {
+    if (width < box->layout.width || height < box->layout.height) {
         box->area = {0, 0, width, height};
         box->frame = {0, 0, 0, 0};
-        fitScale(box);
+        fitBox(box);
         relayout(box);
     }
-    moveLayout(box, std::max(0, (width - box->width) / 2), std::max(0, (height - box->height) / 2));
-    box->width = width;
-    box->height = height;
+    centreInWindow(&box->layout, width, height);
     XClearArea(box->display, box->window, 0, 0, 0, 0, True);
 }
 
@@ -248,8 +233,8 @@ void shutdownBox(MessageBox *box)
     if (!d)
         return;
     giveFocusBack(box);
-    if (box->layout)
-        g_object_unref(box->layout);
+    if (box->textLayout)
+        g_object_unref(box->textLayout);
     closeDialogFont(&box->font);
     if (box->fontMap)
         g_object_unref(box->fontMap);
@@ -302,7 +287,7 @@ void showBox(MessageBox *box, const char *displayName)
     const bool opened = openBox(box, displayName);
     if (opened)
         createBoxWindow(box);
-    const int pixels = scaled(box, fontPixels);
+    const int pixels = scaled(box->fit.scale, fontPixels);
     if (loading) {
         tellFontLoad(&load, opened ? box->fontOptions : nullptr, pixels);
         pthread_join(loader, nullptr);
@@ -313,11 +298,11 @@ void showBox(MessageBox *box, const char *displayName)
     if (opened) {
         // The frame, where the window manager has answered by now.
         frameExtents(box->display, box->window, &box->frame);
-        fitScale(box);
+        fitBox(box);
     }
-    if (opened &&
-        openDialogFont(&box->font, box->fontMap, box->fontOptions, scaled(box, fontPixels))) {
-        layoutBox(box);
+    if (opened && openDialogFont(&box->font, box->fontMap, box->fontOptions,
+                                 scaled(box->fit.scale, fontPixels))) {
+        layoutMessage(box);
         mapBox(box);
         XFlush(box->display);
         tellShown(box);

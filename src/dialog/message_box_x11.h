@@ -5,6 +5,7 @@
 
 #include "dialog_font_x11.h"
 #include "message_box.h"
+#include "message_box_layout.h"
 #include "screen_area.h"
 #include "x_errors.h"
 
@@ -13,9 +14,6 @@
 #include <pango/pango.h>
 
 #include <cstdint>
-
-// Yes and No in the question; OK alone, in the first place, in the notice.
-enum { buttonYes, buttonNo, maxButtons, noButton = -1 };
 
 enum {
     colourBackground,
@@ -32,10 +30,6 @@ enum {
     colourCount
 };
 
-struct BoxRect {
-    int x, y, width, height;
-};
-
 // The longest text shown, in bytes of UTF-8: a path the system allows and
 // the words around it, each character as long as UTF-8 makes one.
 const int maxTextBytes = (4096 + 512) * 4;
@@ -47,10 +41,9 @@ struct MessageBox {
     // X errors ignored for the box's life: a window may go under it.
     IgnoredXErrors ignoredErrors;
     double density;         // the screen's density over 96 dpi
-    double scale;           // the density, less where the box would not fit its room
     ScreenArea area;        // the work area of the monitor the box is on
     FrameExtents frame;     // the window manager's frame around it, as far as known
-    ScreenArea room;        // what the area leaves the box inside that frame
+    BoxRoom fit;            // the room the area leaves inside it, the scale that fits
     PangoFontMap *fontMap;  // loaded beside start-up, kept for a layout anew
     DialogFont font;
     unsigned long colours[colourCount];
@@ -71,12 +64,8 @@ struct MessageBox {
 
     // The text as valid UTF-8, and laid out in its lines.
     char utf8[maxTextBytes];
-    PangoLayout *layout;
-
-    int width, height;
-    BoxRect icon;
-    int textX, textTop, textWidth, textHeight;
-    BoxRect buttons[maxButtons];
+    PangoLayout *textLayout;
+    BoxLayout layout;
 
     int focus;         // the button Enter and Space answer
     int hover;         // under the pointer
@@ -100,15 +89,15 @@ struct BoxColour {
 };
 extern const BoxColour colourTable[colourCount];
 
-// The text's size, in pixels at 96 dpi.
-const int fontPixels = 14;
-
 // The colours as the screen's pixels; false where one cannot be had.
 bool allocateColours(MessageBox *box);
 
-int scaled(const MessageBox *box, int pixels);
-void fitScale(MessageBox *box);
-void layoutBox(MessageBox *box);
+// The room and the scale fitted to the area and the frame as they are now.
+void fitBox(MessageBox *box);
+// The labels, the title and the text measured in the box's font, the text
+// broken into the lines its room allows, and the box laid out around them;
+// the focus on the first button.
+void layoutMessage(MessageBox *box);
 
 bool openBox(MessageBox *box, const char *displayName);
 void createBoxWindow(MessageBox *box);

@@ -1,7 +1,9 @@
-// The question on X11: a small modal dialog of our own on Xlib, with its own
-// connection that is closed again before GLUT opens the drawing surface. It
-// is drawn at the screen's density, its text laid out and drawn by Pango on
-// cairo and broken into lines that fit the pointer's monitor.
+// The question and the notice on X11: a small modal dialog of our own on
+// Xlib, with its own connection that is closed again before GLUT opens the
+// drawing surface. It is drawn at the screen's density, its text laid out and
+// drawn by Pango on cairo and broken into lines that fit the pointer's
+// monitor. Its phases, each over the one record: open (the window's file),
+// layout (measured, then laid out), draw, the event loop and shutdown here.
 #include "message_box_x11.h"
 #include "font_load_x11.h"
 #include "valid_utf8.h"

@@ -4,7 +4,7 @@
 // never writes, as "name nanoseconds" on CLOCK_MONOTONIC, the clock of
 // bench_picture that started the process. Nothing the viewer does changes.
 #include "bitmap_image.h"
-#include "question_box.h"
+#include "message_box.h"
 
 #include <unistd.h>
 

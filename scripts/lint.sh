@@ -9,7 +9,7 @@ scripts/setup.sh test
 scripts/check_layers.sh
 
 # The compile commands of the debug preset, which builds every source but the fuzzers (which
-# share the loader's) and the Windows question box (which its own test compile-checks).
+# share the loader's) and the Windows message box (which its own test compile-checks).
 cmake --preset debug >/dev/null
 build="build-debug"
 

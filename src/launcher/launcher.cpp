@@ -4,7 +4,7 @@
 
 #include "bitmap_file_check.h"
 #include "bitmap_image.h"
-#include "question_box.h"
+#include "message_box.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -4,7 +4,7 @@
 #include "launcher.h"
 #include "own_folder.h"
 
-#include "question_box.h"
+#include "message_box.h"
 
 #include <fcntl.h>
 #include <ftw.h>

@@ -7,7 +7,7 @@
 #include "launcher.h"
 
 #include "launcher_console_win32.h"
-#include "question_box.h"
+#include "message_box.h"
 #include "wide_text_win32.h"
 
 #include <windows.h>

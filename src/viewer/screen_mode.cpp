@@ -4,8 +4,8 @@
 #include "background.h"
 #include "desktop_guard.h"
 #include "full_screen.h"
+#include "message_box.h"
 #include "process_environment.h"
-#include "question_box.h"
 #include "viewer.h"
 
 #include <GL/freeglut.h>

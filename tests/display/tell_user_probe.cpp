@@ -1,6 +1,6 @@
 // Shows the notice with the caption and text it is given and exits 0 once it
 // is dismissed, so that a test can look at the box the launcher shows.
-#include "question_box.h"
+#include "message_box.h"
 
 int main(int argc, char **argv)
 {

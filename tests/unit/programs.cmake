@@ -3,7 +3,8 @@
 # (through the unit_tests target) and the Windows build (tests/windows/) take
 # them from. Those that need POSIX (special files, named pipes, child
 # processes, worker threads on a CPU set) stay out of the Windows build, as
-# does the X desktop's record, which only the X11 viewer keeps.
+# do the X desktop's record and the X message box's layout, which only the X11
+# programs keep.
 set(unitPrograms
   loader_test
   platform_seams_test
@@ -17,7 +18,8 @@ set(posixUnitPrograms
   loader_posix_test
   pipe_test
   parallel_read_test
-  desktop_record_test)
+  desktop_record_test
+  message_box_layout_test)
 
 # A file of this folder in neither list would never be built or run.
 file(GLOB unitFiles RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)

@@ -1,7 +1,7 @@
 // The platform's modal Yes/No question, asked before any window exists, and
 // its OK-only notice.
-#ifndef RAVELINTH_QUESTION_BOX_H
-#define RAVELINTH_QUESTION_BOX_H
+#ifndef RAVELINTH_MESSAGE_BOX_H
+#define RAVELINTH_MESSAGE_BOX_H
 
 struct YesNoAnswer {
     bool yes;             // only when the user chose Yes

@@ -1,7 +1,7 @@
 // The question and the notice on Windows: the system's own message box. The
 // notice's texts arrive as UTF-8 and are shown as UTF-16, so that any file
 // name is shown whole; the question's are fixed ASCII.
-#include "question_box.h"
+#include "message_box.h"
 #include "wide_text_win32.h"
 
 #include <windows.h>

@@ -10,20 +10,19 @@
 // through Xlib's default handler.
 int ignoreXError(Display *display, XErrorEvent *error);
 
-// X errors ignored from this record's start to its end, where the handler
-// before it comes back. A constructor and destructor, where the program has
-// none elsewhere, so that no early return can leave the handler set. The
-// handler is Xlib's for the whole process, every connection and thread: a
-// request that should fail loudly must not be made meanwhile. Flush or sync
-// the connection before the end, or its errors come after the handler is
-// back.
+// X errors ignored from this record's start to its end. A constructor and
+// destructor, where the program has none elsewhere, so that no early return
+// can leave the handler set. The handler is Xlib's for the whole process,
+// every connection and thread: a request that should fail loudly must not be
+// made meanwhile. Such records on several threads overlap safely: the
+// handler from before the first comes back at the end of the last. Flush or
+// sync the connection before the end, or its errors come after the handler
+// is back.
 struct IgnoredXErrors {
     IgnoredXErrors();
     ~IgnoredXErrors();
     IgnoredXErrors(const IgnoredXErrors &) = delete;
     IgnoredXErrors &operator=(const IgnoredXErrors &) = delete;
-
-    XErrorHandler before;
 };
 
 #endif

@@ -3,8 +3,8 @@
 # (through the unit_tests target) and the Windows build (tests/windows/) take
 # them from. Those that need POSIX (special files, named pipes, child
 # processes, worker threads on a CPU set) stay out of the Windows build, as
-# do the X desktop's record and the X message box's layout, which only the X11
-# programs keep.
+# do the X desktop's record, the X message box's layout and the X error spans,
+# which only the X11 programs keep.
 set(unitPrograms
   loader_test
   platform_seams_test
@@ -19,7 +19,8 @@ set(posixUnitPrograms
   pipe_test
   parallel_read_test
   desktop_record_test
-  message_box_layout_test)
+  message_box_layout_test
+  x_errors_test)
 
 # A file of this folder in neither list would never be built or run.
 file(GLOB unitFiles RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)

@@ -51,18 +51,9 @@ bool startOpenbox(const XServer &server, const std::string &dir, Display *displa
 {
     if (!startProgram(windowManager, server, dir, {RAVELINTH_OPENBOX, "--sm-disable"}, dir))
         return false;
-    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
     bool ready = false;
     waitUntil(10000, [&] {
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), workArea, 0, 4, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data);
-        if (data)
-            XFree(data);
-        ready = count == 4;
+        ready = rootPropertyCount(display, "_NET_WORKAREA", XA_CARDINAL, 4) == 4;
         return ready || !viewerAlive(windowManager);
     });
     return ready;

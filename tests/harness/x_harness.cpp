@@ -227,17 +227,8 @@ Display *startXWayland(const XServer &server, const std::string &dir, const std:
     // this first client: a window mapped before it has taken the root is
     // never managed (it stays the size it asked for, under weston's own
     // surface). Its check window on the root says it has.
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const bool managed = waitUntil(15000, [&] {
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data);
-        if (data)
-            XFree(data);
-        return count == 1;
+        return rootPropertyCount(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) == 1;
     });
     if (!managed) {
         *why = "weston's window manager did not take XWayland's display; see " + log;
@@ -679,4 +670,17 @@ bool waitForFileRead(int watch, int timeoutMs)
     }
     close(watch);
     return closed;
+}
+
+unsigned long rootPropertyCount(Display *display, const char *name, Atom type, long max)
+{
+    Atom actual;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0,
+                       max, False, type, &actual, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return count;
 }

@@ -152,4 +152,8 @@ bool waitUntil(int timeoutMs, const std::function<bool()> &done);
 // viewer that runs slowly under a checker; the waits below apply it.
 int scaledMs(int ms);
 
+// How many items (of at most max) the root window's property name holds,
+// of the given type; 0 where it is not set.
+unsigned long rootPropertyCount(Display *display, const char *name, Atom type, long max);
+
 #endif

@@ -286,16 +286,14 @@ Window waitForGameModeSurface(Display *display, int timeoutMs, Window except)
 {
     if (!waitForVideoMode(display, 640, 480, scaledMs(timeoutMs)))
         return 0;
-    Window surface = 0;
-    waitUntil(timeoutMs, [&] {
-        const Window found = waitForOtherWindow(display, except, 0);
+    // Every viewable window looked at, not the topmost alone: another one
+    // above the surface (the question going, a window of the test's) would
+    // hide it for the whole wait.
+    return waitForMatchingWindow(display, timeoutMs, [&](Window window) {
         int x, y, width, height;
-        if (found && windowName(display, found) != questionTitle &&
-            windowGeometry(display, found, &x, &y, &width, &height) && width >= 640)
-            surface = found;
-        return surface != 0;
+        return window != except && windowName(display, window) != questionTitle &&
+               windowGeometry(display, window, &x, &y, &width, &height) && width >= 640;
     });
-    return surface;
 }
 
 bool findButton(Display *display, Window box, int which, int *x, int *y)

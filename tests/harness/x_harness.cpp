@@ -398,6 +398,12 @@ Window waitForOtherWindow(Display *display, Window except, int timeoutMs)
     return waitForTopLevel(display, timeoutMs, [&](Window w) { return w != except; });
 }
 
+Window waitForMatchingWindow(Display *display, int timeoutMs,
+                             const std::function<bool(Window)> &match)
+{
+    return waitForTopLevel(display, timeoutMs, match);
+}
+
 bool currentVideoMode(Display *display, int *width, int *height)
 {
     int dotClock = 0;

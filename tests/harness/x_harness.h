@@ -130,6 +130,10 @@ bool switchToVideoMode(Display *display, int width, int height);
 bool waitForSteadySize(Display *display, Window window, int *width, int *height);
 // Any mapped top-level window other than except, or 0.
 Window waitForOtherWindow(Display *display, Window except, int timeoutMs);
+// The topmost mapped top-level window that match accepts, every one looked
+// at, or 0.
+Window waitForMatchingWindow(Display *display, int timeoutMs,
+                             const std::function<bool(Window)> &match);
 
 // A watch on a file's being read and closed (inotify), set before the
 // viewer starts so that a read done at once is not missed; -1 where none

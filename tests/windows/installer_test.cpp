@@ -502,12 +502,21 @@ TEST_F(Replacing, CancelAfterInstalledAlreadyKeepsTheInstall)
                   "user, in " + perUser.installDir + ".\n\nOK replaces it with " +
                   RAVELINTH_VERSION +
                   " once you confirm the install; Cancel stops and leaves it as it is.");
-    // OK: the box goes, and the installer's first page comes.
-    Window page = 0;
-    for (int tries = 0; tries < 40 && !page; ++tries) {
+    // OK: the box goes, and the installer's first page comes. A key sent before Wine has given
+    // the box the focus is lost, so Return is sent again, but only while the box is still there
+    // long after: one more reaching the page would press its Next.
+    const auto boxShown = [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, box, &attributes) &&
+               attributes.map_state == IsViewable;
+    };
+    bool boxGone = false;
+    for (int tries = 0; tries < 20 && !boxGone; ++tries) {
         pressKey(display, box, XK_Return);
-        page = waitForWindow(display, setupTitle, 500, box);
+        boxGone = waitUntil(3000, [&] { return !boxShown(); });
     }
+    ASSERT_TRUE(boxGone) << "the box did not take OK";
+    const Window page = waitForWindow(display, setupTitle, 30000, box);
     ASSERT_NE(page, 0u) << "no first page after OK";
     EXPECT_TRUE(viewerAlive(&run));
     // Cancel (Escape): the installer ends with nothing done.

@@ -7,11 +7,15 @@
 # with this machine's, the chroot being given the versions of this machine's build dependencies
 # that its apt sources still offer.
 # Usage: scripts/check-package-chroot.sh DIR (DIR holds this machine's build: scripts/package.sh's)
+#        scripts/check-package-chroot.sh --can-run: status 0 where the check can run here, else
+#        the reason it would be skipped and status 1 (as root, the build user is made first)
 # Root runs the builds and the testbed as the user ravelinth-build, made here with a range of
 # subordinate IDs when it is missing; another user runs them as itself, given such a range.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-host_dir=$(realpath "${1:-build-deb}")
+probing=
+[ "${1-}" != --can-run ] || probing=yes
+[ -n "$probing" ] || host_dir=$(realpath "${1:-build-deb}")
 
 say() { echo "check-package: clean system: $*"; }
 fail() {
@@ -20,6 +24,7 @@ fail() {
 }
 skip() {
   say "SKIPPED: $*"
+  [ -z "$probing" ] || exit 1
   exit 0
 }
 
@@ -66,6 +71,14 @@ fi
 probe=$("${as_user[@]}" unshare --user --map-auto --map-root-user true 2>&1) ||
   skip "no user namespace for $user, which sbuild, mmdebstrap and the testbed need: $probe"
 
+# The release's suites among this machine's apt sources, which the chroot is made from.
+# shellcheck disable=SC2016 # apt-get fills in the fields
+mapfile -t sources < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+  'Created-By: Packages' | awk -v r="$codename" '$2 ~ "^" r "(-[a-z]+)?$" { print "deb " $0 }' |
+  sort -u)
+[ ${#sources[@]} -gt 0 ] || skip "this machine's apt sources have no suite of $codename"
+[ -z "$probing" ] || exit 0
+
 # The chroot's packages and every log are left in DIR/chroot/ (the last version's in previous/).
 out=$host_dir/chroot
 rm -rf "$out"
@@ -103,11 +116,6 @@ lap() {
 # The chroot: the release's minimal system from this machine's apt sources of that release, as
 # one tarball that sbuild, the testbed and piuparts each unpack afresh. Kept for the day in the
 # build user's cache, named by the sources and mmdebstrap's version.
-# shellcheck disable=SC2016 # apt-get fills in the fields
-mapfile -t sources < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-  'Created-By: Packages' | awk -v r="$codename" '$2 ~ "^" r "(-[a-z]+)?$" { print "deb " $0 }' |
-  sort -u)
-[ ${#sources[@]} -gt 0 ] || skip "this machine's apt sources have no suite of $codename"
 key=$({
   printf '%s\n' "${sources[@]}"
   dpkg-query -W -f='${Version}\n' mmdebstrap

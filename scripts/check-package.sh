@@ -104,9 +104,20 @@ echo "check-package: project(VERSION) bumped alone fails on debian/changelog; wi
 echo "check-package: a binNMU's entry ($version+b1) configures"
 
 # Two builds, in clean clones in different folders, the second under another umask and without
-# the build's tests (nocheck): the same bytes, source and binary packages alike.
-scripts/package.sh build-deb
-(umask 002 && DEB_BUILD_OPTIONS=nocheck scripts/package.sh "$tmp/again" >"$tmp/again.log" 2>&1) ||
+# the build's tests (nocheck): the same bytes, source and binary packages alike. Where the clean
+# system's check below can run, its sbuild builds with the tests and its packages are compared
+# with these, so the first build leaves them out too rather than run them twice.
+nocheck="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck"
+first_options=${DEB_BUILD_OPTIONS-}
+tested="with and without tests"
+if clean_system=$(scripts/check-package-chroot.sh --can-run); then
+  first_options=$nocheck
+  tested="without tests, the clean system's build with them"
+else
+  echo "$clean_system"
+fi
+DEB_BUILD_OPTIONS=$first_options scripts/package.sh build-deb
+(umask 002 && DEB_BUILD_OPTIONS=$nocheck scripts/package.sh "$tmp/again" >"$tmp/again.log" 2>&1) ||
   { cat "$tmp/again.log" >&2; fail "the second build failed"; }
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 deb=build-deb/ravelinth_${version}_$arch.deb
@@ -117,7 +128,7 @@ for file in "$deb" "build-deb/ravelinth-dbgsym_${version}_$arch.deb" \
   cmp "$file" "$tmp/again/${file##*/}" ||
     fail "${file##*/} differs between two builds in different folders"
 done
-echo "check-package: two builds, under umask 022 and 002, with and without tests: the same bytes"
+echo "check-package: two builds, under umask 022 and 002, $tested: the same bytes"
 
 # No tag at all, as for Debian's own viewers: not even the informational or pedantic ones, on
 # the source package and the binary ones alike. The two builds' packages being the same bytes,

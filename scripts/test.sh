@@ -3,46 +3,52 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Each part's heading with the time since the start, to tell where a slow run spends it.
+heading() {
+  echo "== $1 [at $((SECONDS / 60)) min $((SECONDS % 60)) s]"
+  shift
+  [ $# -eq 0 ] || printf '   %s\n' "$@"
+}
 scripts/setup.sh test
 
 # Every tool a test needs is installed above: none may be left out.
-echo "== Every test (debug preset), six display cases also under valgrind"
+heading "Every test (debug preset), six display cases also under valgrind"
 cmake --preset debug -DRAVELINTH_REQUIRE_TEST_TOOLS=ON
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
-echo "== Every test again under ASan and UBSan, the viewer built with them (sanitize preset)"
+heading "Every test again under ASan and UBSan, the viewer built with them (sanitize preset)"
 cmake --preset sanitize -DRAVELINTH_REQUIRE_TEST_TOOLS=ON
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
-echo "== The loader's tests under ThreadSanitizer, for its parallel read (tsan preset)"
+heading "The loader's tests under ThreadSanitizer, for its parallel read (tsan preset)"
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
-echo "== The loader's fuzzers, a bounded run of each (fuzz preset)"
+heading "The loader's fuzzers, a bounded run of each (fuzz preset)"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
-echo "== The Windows build (mingw-w64), its tests under Wine, and its zip (windows preset)"
+heading "The Windows build (mingw-w64), its tests under Wine, and its zip (windows preset)"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 
-echo "== The Windows zip, built twice from two clones in two folders: the same bytes"
+heading "The Windows zip, built twice from two clones in two folders: the same bytes"
 scripts/check-windows-zip.sh
 
-echo "== Static checks: clang-tidy, cppcheck, the manual page, the house format"
+heading "Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh
 scripts/format.sh --check
 
-echo "== The Debian package: the version, two builds, lintian, install, autopkgtest, remove, then"
-echo "   sbuild, autopkgtest and piuparts in a clean chroot"
+heading "The Debian package: the version, two builds, lintian, install, autopkgtest, remove, then" \
+  "sbuild, autopkgtest and piuparts in a clean chroot"
 scripts/check-package.sh
 
-echo "== The release build's hardening: its programs (release preset), then the packaged ones"
+heading "The release build's hardening: its programs (release preset), then the packaged ones"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release
@@ -56,3 +62,4 @@ for program in ravelinth ravelinth-open; do
     tests/check_hardening.sh "$packaged"
   fi
 done
+heading "Every test and check passed"

@@ -37,8 +37,8 @@ cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 
-heading "The Windows zip, built twice from two clones in two folders: the same bytes"
-scripts/check-windows-zip.sh
+heading "The Windows zip, built both ways in two folders: the same bytes"
+scripts/check-windows-zip.sh build-windows
 
 heading "Static checks: clang-tidy, cppcheck, the manual page, the house format"
 scripts/lint.sh

@@ -4,9 +4,10 @@
 # a clean clone) and compared byte for byte, lintian on the .changes, the files the package ships
 # read by their own tools, and the round trip: installed with apt-get, its manual pages found with
 # man, the autopkgtest run on it with the null runner (debian/tests: the installed programs on
-# Xvfb), and removed again, leaving the machine's packages as they were; then the same in a clean
-# system, with sbuild, autopkgtest and piuparts (scripts/check-package-chroot.sh). Refuses to run
-# where ravelinth is installed already, so that a user's own copy is never replaced or removed.
+# Xvfb), and removed again, leaving the machine's packages as they were; beside it, the same in a
+# clean system, with sbuild, autopkgtest and piuparts (scripts/check-package-chroot.sh). Refuses
+# to run where ravelinth is installed already, so that a user's own copy is never replaced or
+# removed.
 # Leaves the packages in build-deb/, the clean system's in build-deb/chroot/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +45,10 @@ fail() {
 tmp=$(mktemp -d)
 installed=
 pulled=
+clean_pid=
 cleanup() {
+  # The clean-system check, in a session of its own, goes with everything it started.
+  [ -z "$clean_pid" ] || kill -- "-$clean_pid" 2>/dev/null || true
   if [ -n "$installed" ]; then
     # shellcheck disable=SC2086 # one word a package
     apt_get purge ravelinth $pulled >/dev/null || true
@@ -112,7 +116,7 @@ first_options=${DEB_BUILD_OPTIONS-}
 tested="with and without tests"
 if clean_system=$(scripts/check-package-chroot.sh --can-run); then
   first_options=$nocheck
-  tested="without tests, the clean system's build with them"
+  tested="without tests (the clean system's build below runs them)"
 else
   echo "$clean_system"
 fi
@@ -129,6 +133,12 @@ for file in "$deb" "build-deb/ravelinth-dbgsym_${version}_$arch.deb" \
     fail "${file##*/} differs between two builds in different folders"
 done
 echo "check-package: two builds, under umask 022 and 002, $tested: the same bytes"
+
+# The source package in a clean system, as Debian's buildds, debci and piuparts take it. It needs
+# only the packages above and leaves this machine's packages alone, so it runs beside the checks
+# below, which spend much of their time waiting on dpkg and on the autopkgtest's servers.
+setsid --wait scripts/check-package-chroot.sh build-deb >"$tmp/clean-system.log" 2>&1 &
+clean_pid=$!
 
 # No tag at all, as for Debian's own viewers: not even the informational or pedantic ones, on
 # the source package and the binary ones alike. The two builds' packages being the same bytes,
@@ -266,5 +276,8 @@ grep -q 'ravelinth\.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null 
   fail "the desktop entry is still registered after removing the package"
 echo "check-package: installed, found its manual pages, passed its autopkgtest, removed${pulled:+ with $pulled}"
 
-# The source package in a clean system, as Debian's buildds, debci and piuparts take it.
-scripts/check-package-chroot.sh build-deb
+status=0
+wait "$clean_pid" || status=$?
+clean_pid=
+cat "$tmp/clean-system.log"
+[ "$status" -eq 0 ] || fail "the check in a clean system failed (status $status)"

@@ -8,6 +8,7 @@
 #include "font_load_x11.h"
 #include "valid_utf8.h"
 #include "work_area_x11.h"
+#include "x_close_lock.h"
 
 #include <X11/keysym.h>
 
@@ -254,7 +255,11 @@ void shutdownBox(MessageBox *box)
         XFreeColors(d, DefaultColormap(d, DefaultScreen(d)), box->colours, box->coloursAllocated,
                     0);
     XSync(d, False);
+    // The answer may come while the viewer makes its window on its main
+    // thread.
+    lockXCloses();
     XCloseDisplay(d);
+    unlockXCloses();
 }
 
 // Yes hands the keyboard to the caller while the box still has the focus, so

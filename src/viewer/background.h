@@ -30,6 +30,9 @@ bool backgroundFinished(int handle);
 // caller's to read.
 void waitForBackground(int handle);
 
+// Returns once either work has ended, without joining it.
+void waitForEither(int first, int second);
+
 // A moment that work reaches before its end (the question mapped), for the
 // main thread to wait for: made before the work starts, reached once, waited
 // for timeoutMs at most. Where work runs at once, it is reached before anyone

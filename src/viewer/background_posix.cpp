@@ -24,13 +24,19 @@ struct Task {
 const int slotCount = 4;
 Task tasks[slotCount];
 int used;
+// Told whenever a work ends, for waitForEither.
+pthread_mutex_t endLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t ended = PTHREAD_COND_INITIALIZER;
 
 void *runTask(void *arg)
 {
     Task *task = static_cast<Task *>(arg);
     task->work(task->context);
     // Released so that whoever sees it also sees what the work wrote.
+    pthread_mutex_lock(&endLock);
     task->finished.store(true, std::memory_order_release);
+    pthread_cond_broadcast(&ended);
+    pthread_mutex_unlock(&endLock);
     return nullptr;
 }
 
@@ -102,6 +108,14 @@ void waitForBackground(int handle)
         return;
     pthread_join(tasks[handle].thread, nullptr);
     tasks[handle].running = false;
+}
+
+void waitForEither(int first, int second)
+{
+    pthread_mutex_lock(&endLock);
+    while (!backgroundFinished(first) && !backgroundFinished(second))
+        pthread_cond_wait(&ended, &endLock);
+    pthread_mutex_unlock(&endLock);
 }
 
 int newMoment()

@@ -19,6 +19,8 @@ bool backgroundFinished(int)
 
 void waitForBackground(int) {}
 
+void waitForEither(int, int) {}
+
 int newMoment()
 {
     return -1;

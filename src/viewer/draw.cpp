@@ -142,6 +142,16 @@ static_assert(bitmapFormatRgb == GL_RGB && bitmapFormatLuminance == GL_LUMINANCE
 
 void drawImage()
 {
+    // The frame drawn before the map is shown as it is, where the surface
+    // still has the size it was drawn at.
+    if (viewer.framePrepared) {
+        viewer.framePrepared = false;
+        if (viewer.surfaceWidth == viewer.madeWidth && viewer.surfaceHeight == viewer.madeHeight) {
+            viewer.surfaceSwapped = true;
+            glutSwapBuffers();
+            return;
+        }
+    }
     // Mesa's software GL on X (llvmpipe, and the other drivers of its
     // swrast path) sizes a surface's buffers when it is made current and
     // after each swap, not when the window changes: a surface whose size a
@@ -155,6 +165,12 @@ void drawImage()
         (viewer.surfaceWidth != viewer.madeWidth || viewer.surfaceHeight != viewer.madeHeight))
         glutSwapBuffers();
     viewer.surfaceSwapped = true;
+    drawFrame();
+    glutSwapBuffers();
+}
+
+void drawFrame()
+{
     // The whole frame is the colour buffer: the surface has no depth buffer
     // (see main), and nothing would test one.
     glClear(GL_COLOR_BUFFER_BIT);
@@ -183,5 +199,4 @@ void drawImage()
     // Flushed before the swap so that drivers which swap without flushing
     // still show the whole frame.
     glFlush();
-    glutSwapBuffers();
 }

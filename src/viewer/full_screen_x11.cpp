@@ -7,6 +7,7 @@
 
 #include "desktop_guard.h"
 #include "desktop_mode_x11.h"
+#include "x_close_lock.h"
 #include "x_errors.h"
 
 #include <GL/glx.h>
@@ -157,8 +158,12 @@ bool isXWayland(Display *display)
 // Closing the connection lets go of the keyboard and the turn at once.
 void closeConnection()
 {
+    // At No on the question's thread, maybe while start-up makes the
+    // picture window.
+    lockXCloses();
     if (connection)
         XCloseDisplay(connection);
+    unlockXCloses();
     connection = nullptr;
     turnOwner = None;
     keyboardHeld = false;

@@ -73,7 +73,10 @@ void takePicture()
         printf("erreur chargement BMP\n");
     if (!viewer.fullScreen)
         fitPictureWindow();
-    placePicture();
+    // A prepared frame has the picture in its place already: the first
+    // frame GLUT asks for shows it as it is.
+    if (!viewer.framePrepared)
+        placePicture();
 }
 
 void pollLoad(int)
@@ -139,10 +142,22 @@ int main(int argc, char **argv)
     nameViewerSurfaces(displayName);
     // While the user reads: the GL context compiled for the first frame.
     warmSurfaceContext();
+    // The picture read while the question is still up: its window made and
+    // its frame drawn now, so that the answer only maps and shows them. The
+    // wait for the load ends at the answer too, as a pipe or a slow disk
+    // can keep it for any time; the window is then made as before.
+    waitForAnswerOr(loadTask);
+    const bool prepared = !screenModeAnswered() && backgroundFinished(loadTask);
+    if (prepared) {
+        takeRecord();
+        preparePictureWindow(displayName);
+    }
     chooseScreenMode();
     if (viewer.fullScreen)
         enterFullScreen(displayName);
-    if (!viewer.fullScreen) {
+    if (!viewer.fullScreen && prepared) {
+        showPreparedWindow();
+    } else if (!viewer.fullScreen) {
         if (backgroundFinished(loadTask))
             takeRecord();
         openPictureWindow(displayName);

@@ -12,8 +12,12 @@
 // over to Xlib's, which the dynamic linker finds next (a static Xlib, which
 // would leave none, is refused when the build is configured). Every other
 // map, such as the question's on its own thread, goes straight through.
+//
+// The window made while the question is up is named there too, but its map
+// is held back until the answer (holdSurfaceMap).
 #include "surface.h"
 #include "window_identity_x11.h"
+#include "x_close_lock.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -28,18 +32,65 @@ namespace {
 const char *surfaceTitle;
 pthread_t namingThread;
 std::atomic<bool> surfacesNamed;
+// The surface made while the question is up, whose map is held back until
+// the answer; all on the naming thread. heldSurface is 0 while none is held.
+bool holdingMap;
+Display *heldDisplay;
+Window heldSurface;
+
+using MapWindow = int (*)(Display *, Window);
+
+MapWindow xlibMapWindow()
+{
+    static const MapWindow xlibs = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
+    return xlibs;
+}
+
+// The notice a held surface's map was stood in by, and the real one; the
+// parameters are those of Xlib's event predicates.
+// NOLINTNEXTLINE(readability-non-const-parameter)
+Bool heldMapNotice(Display *, XEvent *event, XPointer window)
+{
+    return event->type == MapNotify && event->xmap.send_event &&
+           event->xmap.window == *reinterpret_cast<Window *>(window);
+}
+
+// NOLINTNEXTLINE(readability-non-const-parameter)
+Bool realMapNotice(Display *, XEvent *event, XPointer window)
+{
+    return event->type == MapNotify && !event->xmap.send_event &&
+           event->xmap.window == *reinterpret_cast<Window *>(window);
+}
+
+// freeglut waits for the map's notice before glutCreateWindow returns: the
+// held surface gives it one of its own, which it takes for nothing more.
+void holdMap(Display *display, Window window)
+{
+    holdingMap = false;
+    heldDisplay = display;
+    heldSurface = window;
+    XEvent mapped{};
+    mapped.xmap.type = MapNotify;
+    mapped.xmap.send_event = True;  // told apart from the real one
+    mapped.xmap.display = display;
+    mapped.xmap.event = window;
+    mapped.xmap.window = window;
+    XPutBackEvent(display, &mapped);
+}
 
 }  // namespace
 
 extern "C" int XMapWindow(Display *display, Window window)
 {
-    using MapWindow = int (*)(Display *, Window);
-    static const MapWindow xlibMapWindow =
-        reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
     if (surfacesNamed.load(std::memory_order_acquire) &&
-        pthread_equal(pthread_self(), namingThread))
+        pthread_equal(pthread_self(), namingThread)) {
         describeWindow(display, window, surfaceTitle);
-    return xlibMapWindow(display, window);
+        if (holdingMap) {
+            holdMap(display, window);
+            return 1;
+        }
+    }
+    return xlibMapWindow()(display, window);
 }
 
 void nameSurfaces(const char *title)
@@ -47,4 +98,38 @@ void nameSurfaces(const char *title)
     surfaceTitle = title;
     namingThread = pthread_self();
     surfacesNamed.store(true, std::memory_order_release);
+}
+
+void holdSurfaceMap()
+{
+    // The question's box closes on its own thread once it is answered, and
+    // its close has corrupted the heap beside this thread's first RandR
+    // request of the placement (x_close_lock.h).
+    lockXCloses();
+    holdingMap = true;
+}
+
+void heldSurfaceMade()
+{
+    unlockXCloses();
+}
+
+bool showHeldSurface()
+{
+    if (!heldSurface)
+        return false;
+    XEvent event;
+    XCheckIfEvent(heldDisplay, &event, heldMapNotice, XPointer(&heldSurface));
+    xlibMapWindow()(heldDisplay, heldSurface);
+    // Waited for as freeglut waits for its own map: a window manager has
+    // then framed the window, and its fit (fitSurfaceWindow) counts that
+    // frame rather than none.
+    XPeekIfEvent(heldDisplay, &event, realMapNotice, XPointer(&heldSurface));
+    heldSurface = 0;
+    return true;
+}
+
+void forgetHeldSurface()
+{
+    heldSurface = 0;
 }

@@ -16,6 +16,10 @@ const int firstWidth = 350;
 const int firstHeight = 350;
 const int firstX = 100;
 const int firstY = 100;
+const WindowPlace firstPlace = {firstX, firstY, firstWidth, firstHeight};
+// GLUT's number of the window made before the answer, until it is shown or
+// dropped; 0 while there is none.
+int preparedWindow;
 
 // A window manager that tells the frame it puts around a window only after
 // the map frames it then and moves it: the window is fitted again with that
@@ -42,8 +46,7 @@ void openPictureWindow(const char *displayName)
     // no size may be asked (a failed load) GLUT's first size stays.
     const int pictureWidth = viewer.pictureArrived ? image.width : 0;
     const int pictureHeight = viewer.pictureArrived ? image.height : 0;
-    const WindowPlace place = placeNewWindow(displayName, pictureWidth, pictureHeight,
-                                             {firstX, firstY, firstWidth, firstHeight});
+    const WindowPlace place = placeNewWindow(displayName, pictureWidth, pictureHeight, firstPlace);
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(place.x, place.y);
     glutCreateWindow(viewerTitle);
@@ -53,6 +56,52 @@ void openPictureWindow(const char *displayName)
     viewer.surfaceWidth = 0;
     viewer.surfaceHeight = 0;
     noteSurfaceMade(place.width, place.height);
+}
+
+void preparePictureWindow(const char *displayName)
+{
+    holdSurfaceMap();
+    openPictureWindow(displayName);
+    heldSurfaceMade();
+    preparedWindow = glutGetWindow();
+    prepareSurface();
+    // The frame GLUT's first reshape and expose would draw, drawn now into
+    // the back buffer and shown by the first of them (drawImage).
+    reshapeView(viewer.madeWidth, viewer.madeHeight);
+    drawFrame();
+    glFinish();
+    viewer.framePrepared = true;
+}
+
+void showPreparedWindow()
+{
+    WindowPlace place;
+    if (replaceHeldSurface(image.width, image.height, firstPlace, &place) &&
+        (place.width != viewer.madeWidth || place.height != viewer.madeHeight))
+        viewer.framePrepared = false;
+    showHeldSurface();
+    preparedWindow = 0;
+}
+
+void sharePreparedContext()
+{
+    // Game mode's surface takes the context the prepared window drew with,
+    // still current, as it would have taken the warm one.
+    if (preparedWindow)
+        glutSetOption(GLUT_RENDERING_CONTEXT, GLUT_USE_CURRENT_CONTEXT);
+}
+
+void dropPreparedWindow()
+{
+    if (!preparedWindow)
+        return;
+    // The shared context is current on game mode's surface: the GL keeps it
+    // until it is no longer current anywhere, as it does for game mode's own
+    // (GLUT destroys a surface's context with the surface).
+    forgetHeldSurface();
+    glutDestroyWindow(preparedWindow);
+    preparedWindow = 0;
+    viewer.framePrepared = false;
 }
 
 void noteSurfaceMade(int width, int height)

@@ -114,6 +114,11 @@ void waitForQuestionShown()
     awaitMoment(questionShown, questionStartMs);
 }
 
+void waitForAnswerOr(int task)
+{
+    waitForEither(questionTask, task);
+}
+
 bool screenModeAnswered()
 {
     return backgroundFinished(questionTask);
@@ -148,7 +153,9 @@ void enterFullScreen(const char *displayName)
     // Stopped by the terminal while holding the display, the viewer would
     // leave it locked.
     ignoreTerminalStops();
+    sharePreparedContext();
     glutEnterGameMode();
+    dropPreparedWindow();
     noteSurfaceMade(gameMode.width, gameMode.height);
     if (handKeyboardToGameMode() || escapeAfterYes)
         glutTimerFunc(0, typeEscape, 0);

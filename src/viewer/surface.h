@@ -10,6 +10,16 @@
 // shown: its class, title, process and icon, which GLUT does not set.
 void nameSurfaces(const char *title);
 
+// The next surface GLUT makes from the naming thread is made but not shown
+// until showHeldSurface, which returns false where none is held. From
+// holdSurfaceMap to heldSurfaceMade no other thread of ours closes an X
+// connection (lockXCloses): the question may be answered meanwhile.
+void holdSurfaceMap();
+void heldSurfaceMade();
+bool showHeldSurface();
+// The held surface is about to go without being shown.
+void forgetHeldSurface();
+
 // Asks the window manager, while the question is up, for the frame it will
 // put around the picture window, so that placeNewWindow finds the answer
 // without waiting for it. displayName as below.
@@ -23,6 +33,12 @@ void askForSurfaceFrame(const char *displayName);
 // size, cut to that room. displayName is GLUT's display (null: DISPLAY's).
 WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictureHeight,
                            const WindowPlace &first);
+
+// Where the pointer is now on another monitor than the one the current
+// surface, still held, was placed on: the surface placed there as
+// placeNewWindow would, its place in place, and true.
+bool replaceHeldSurface(int pictureWidth, int pictureHeight, const WindowPlace &first,
+                        WindowPlace *place);
 
 // Fits the current window to a picture that arrived after it was shown, in
 // the work area of the monitor it lies on the most, and tells the window

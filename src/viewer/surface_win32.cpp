@@ -37,3 +37,21 @@ void fitSurfaceWindow(int pictureWidth, int pictureHeight)
                          glutGet(GLUT_SCREEN_HEIGHT), &width, &height))
         glutReshapeWindow(width, height);
 }
+
+// Start-up there answers the question before the window is made (see
+// background_win32.cpp): no surface is ever held.
+void holdSurfaceMap() {}
+
+void heldSurfaceMade() {}
+
+bool showHeldSurface()
+{
+    return false;
+}
+
+void forgetHeldSurface() {}
+
+bool replaceHeldSurface(int, int, const WindowPlace &, WindowPlace *)
+{
+    return false;
+}

@@ -54,8 +54,29 @@ struct Placement {
     Display *display;
     Window probe;
     FrameExtents frame;
+    ScreenArea monitor;  // the monitor the window was placed on
 };
 Placement placement;
+
+// Where a window of the picture's size (else first's) goes on the monitor
+// holding the pointer; monitor is that monitor.
+WindowPlace placeOnPointerMonitor(Display *display, int pictureWidth, int pictureHeight,
+                                  const WindowPlace &first, ScreenArea *monitor)
+{
+    WindowPlace place = first;
+    *monitor = pointerMonitor(display);
+    const ScreenArea area = workArea(display, *monitor);
+    const int x = monitor->x + first.x;
+    const int y = monitor->y + first.y;
+    if (!placeWindow(pictureWidth, pictureHeight, area, placement.frame, x, y, &place))
+        placeWindow(first.width, first.height, area, placement.frame, x, y, &place);
+    return place;
+}
+
+bool sameArea(const ScreenArea &a, const ScreenArea &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 
 }  // namespace
 
@@ -76,25 +97,39 @@ void askForSurfaceFrame(const char *displayName)
 WindowPlace placeNewWindow(const char *displayName, int pictureWidth, int pictureHeight,
                            const WindowPlace &first)
 {
-    WindowPlace place = first;
     Display *display = placement.display ? placement.display : XOpenDisplay(displayName);
     if (!display)
-        return place;
-    const ScreenArea monitor = pointerMonitor(display);
-    const ScreenArea area = workArea(display, monitor);
+        return first;
     // Without an answer yet, the frame counts as none; the window is fitted
     // again once its real frame is known (surfaceFrameChanged).
     placement.frame = {0, 0, 0, 0};
     if (placement.probe)
         frameExtents(display, placement.probe, &placement.frame);
-    const int x = monitor.x + first.x;
-    const int y = monitor.y + first.y;
-    if (!placeWindow(pictureWidth, pictureHeight, area, placement.frame, x, y, &place))
-        placeWindow(first.width, first.height, area, placement.frame, x, y, &place);
+    const WindowPlace place =
+        placeOnPointerMonitor(display, pictureWidth, pictureHeight, first, &placement.monitor);
     XCloseDisplay(display);
     placement.display = nullptr;
     placement.probe = 0;
     return place;
+}
+
+bool replaceHeldSurface(int pictureWidth, int pictureHeight, const WindowPlace &first,
+                        WindowPlace *place)
+{
+    Display *display = glXGetCurrentDisplay();
+    const Window surface = Window(glXGetCurrentDrawable());
+    if (!display || !surface)
+        return false;
+    ScreenArea monitor;
+    const WindowPlace now =
+        placeOnPointerMonitor(display, pictureWidth, pictureHeight, first, &monitor);
+    if (sameArea(monitor, placement.monitor))
+        return false;
+    placement.monitor = monitor;
+    *place = now;
+    XMoveResizeWindow(display, surface, now.x, now.y, unsigned(now.width), unsigned(now.height));
+    hintPlace(display, surface, now);
+    return true;
 }
 
 void fitSurfaceWindow(int pictureWidth, int pictureHeight)

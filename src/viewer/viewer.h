@@ -17,6 +17,7 @@ struct ViewerState {
     int madeWidth;        // the size GLUT made the surface at, which its GL buffers
     int madeHeight;       // keep until its first swap (see drawImage)
     bool surfaceSwapped;  // the surface has shown a frame
+    bool framePrepared;   // the back buffer holds the first frame, drawn before the map
 };
 
 extern ViewerState viewer;
@@ -39,6 +40,15 @@ void openPictureWindow(const char *displayName);
 // the size it has by then (drawImage).
 void noteSurfaceMade(int width, int height);
 void prepareSurface();
+// The picture window made, set up and its first frame drawn while the
+// question is up, not shown; then shown at the answer, moved to the monitor
+// the pointer is on by then.
+void preparePictureWindow(const char *displayName);
+void showPreparedWindow();
+// Around game mode's start after a prepared window: its context handed on,
+// then the window dropped, never shown.
+void sharePreparedContext();
+void dropPreparedWindow();
 void fitPictureWindow();
 
 // The format of the picture the load has read (bitmapFormatRgb or
@@ -56,6 +66,9 @@ void waitForQuestionShown();
 void chooseScreenMode();
 // Whether the question has been answered, without waiting for it.
 bool screenModeAnswered();
+// Returns once the question is answered or the background work task has
+// ended, whichever comes first.
+void waitForAnswerOr(int task);
 void enterFullScreen(const char *displayName);
 // Game mode left for good, the desktop's mode and focus back.
 void leaveFullScreen();
@@ -63,6 +76,8 @@ void leaveFullScreen();
 // The GLUT callbacks (draw.cpp, keyboard.cpp).
 void reshapeView(int w, int h);
 void drawImage();
+// The frame drawImage shows, drawn into the back buffer without the swap.
+void drawFrame();
 void handleKey(unsigned char key, int x, int y);
 // Centres the picture on the surface as it now is and asks for a frame:
 // for a picture that arrives after the first reshape.

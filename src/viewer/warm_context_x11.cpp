@@ -4,6 +4,7 @@
 // the first draw of each kind, which otherwise came after the key.
 #include "surface.h"
 #include "viewer.h"
+#include "x_close_lock.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -25,13 +26,10 @@ Display *glutConnection()
     return record ? *static_cast<Display **>(record) : nullptr;
 }
 
-}  // namespace
-
-void warmSurfaceContext()
+// The context made current on a new window never shown; false where it
+// cannot be.
+bool makeWarmContext(Display *display)
 {
-    Display *display = glutConnection();
-    if (!display)
-        return;
     // The config freeglut takes for GLUT_RGB | GLUT_DOUBLE: the first that
     // these attributes give.
     const int wanted[] = {
@@ -41,12 +39,12 @@ void warmSurfaceContext()
     int count = 0;
     GLXFBConfig *configs = glXChooseFBConfig(display, screen, wanted, &count);
     if (!configs)
-        return;
+        return false;
     GLXFBConfig config = count > 0 ? configs[0] : nullptr;
     XFree(configs);
     XVisualInfo *visual = config ? glXGetVisualFromFBConfig(display, config) : nullptr;
     if (!visual)
-        return;
+        return false;
     const Window root = RootWindow(display, screen);
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
@@ -58,11 +56,28 @@ void warmSurfaceContext()
     XFree(visual);
     GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     if (!context)
-        return;
+        return false;
     if (!glXMakeContextCurrent(display, window, window, context)) {
         glXDestroyContext(display, context);
-        return;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void warmSurfaceContext()
+{
+    Display *display = glutConnection();
+    if (!display)
+        return;
+    // The GL's X set-up (its XShm buffer among it) beside the question's
+    // close, which an answer now starts (x_close_lock.h).
+    lockXCloses();
+    const bool made = makeWarmContext(display);
+    unlockXCloses();
+    if (!made)
+        return;
     // An answer ends the warming: what is left is compiled by the first
     // frame, as it was without it, and the answer is not kept waiting.
     unsigned drawn = 0;

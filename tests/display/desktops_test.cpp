@@ -48,6 +48,9 @@ struct DesktopCase {
     std::vector<PanelSpec> panels;
     int pictureWidth;
     int pictureHeight;
+    // How long the question is read after the picture is: long enough, and
+    // the window is made and drawn before the answer and mapped at it.
+    int readingMs = 0;
 };
 
 void PrintTo(const DesktopCase &c, std::ostream *out)
@@ -342,6 +345,8 @@ TEST_P(OnDesktop, PictureExactInsideTheRoomLeft)
     const Window box = waitForQuestion(display, 15000);
     ASSERT_NE(box, 0u);
     ASSERT_TRUE(waitForFileRead(readWatch, 10000)) << "the picture was not read";
+    if (c.readingMs > 0)
+        pause(scaledMs(c.readingMs));
     answerQuestion(display, box, Answer::KeyN);
     const Window window = waitForWindow(display, viewerTitle, 15000);
     ASSERT_NE(window, 0u);
@@ -407,13 +412,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DesktopCase{"openbox", Manager::Openbox, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"openbox_panels", Manager::Openbox, everySide, nearlyWidth, nearlyHeight},
+        DesktopCase{"openbox_panels_after_reading", Manager::Openbox, everySide, nearlyWidth,
+                    nearlyHeight, 1000},
         DesktopCase{"icewm", Manager::Icewm, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"icewm_panels", Manager::Icewm, everySide, nearlyWidth, nearlyHeight},
         DesktopCase{"xfwm4", Manager::Xfwm4, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"xfwm4_panels", Manager::Xfwm4, everySide, nearlyWidth, nearlyHeight},
         DesktopCase{"fluxbox", Manager::Fluxbox, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"fluxbox_panels", Manager::Fluxbox, everySide, nearlyWidth, nearlyHeight},
+        DesktopCase{"fluxbox_after_reading", Manager::Fluxbox, {}, nearlyWidth, nearlyHeight, 1000},
         DesktopCase{"i3_small", Manager::I3, {}, 300, 200},
+        DesktopCase{"i3_small_after_reading", Manager::I3, {}, 300, 200, 1000},
         DesktopCase{"i3_panels", Manager::I3, topAndBottom, nearlyWidth, nearlyHeight},
         DesktopCase{"i3_picom_small", Manager::I3Picom, {}, 300, 200},
         DesktopCase{"i3_picom_panels", Manager::I3Picom, topAndBottom, nearlyWidth, nearlyHeight},
@@ -421,6 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopCase{"herbstluftwm_panels", Manager::Herbstluftwm, everySide, nearlyWidth,
                     nearlyHeight},
         DesktopCase{"mutter", Manager::Mutter, {}, nearlyWidth, nearlyHeight},
+        DesktopCase{"mutter_after_reading", Manager::Mutter, {}, nearlyWidth, nearlyHeight, 1000},
         DesktopCase{"mutter_panels", Manager::Mutter, everySide, nearlyWidth, nearlyHeight},
         DesktopCase{"kwin", Manager::Kwin, {}, nearlyWidth, nearlyHeight},
         DesktopCase{"kwin_panels", Manager::Kwin, everySide, nearlyWidth, nearlyHeight}),

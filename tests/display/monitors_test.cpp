@@ -119,15 +119,23 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
     const struct {
         const char *what;
         int pointerX, pointerY;
+        // Where the pointer is when the question is answered, after the
+        // viewer has had the time to read the picture and make its window.
+        int answerX, answerY;
         Monitor monitor;
         int pictureWidth, pictureHeight;
         int x, y, width, height;
     } cases[] = {
         // GLUT's (100, 100) from the monitor's corner, moved back inside it.
-        {"1800 x 1000 on the right", 2500, 500, right, 1800, 1000, 1380, 80, 1800, 1000},
-        {"small on the right", 3000, 1000, right, 640, 400, 1380, 100, 640, 400},
-        {"wider than the right", 1300, 10, right, 2500, 800, 1280, 100, 1920, 800},
-        {"1800 x 1000 on the left: cut to it", 300, 300, left, 1800, 1000, 0, 0, 1280, 720},
+        {"1800 x 1000 on the right", 2500, 500, 2500, 500, right, 1800, 1000, 1380, 80, 1800, 1000},
+        {"small on the right", 3000, 1000, 3000, 1000, right, 640, 400, 1380, 100, 640, 400},
+        {"wider than the right", 1300, 10, 1300, 10, right, 2500, 800, 1280, 100, 1920, 800},
+        {"1800 x 1000 on the left: cut to it", 300, 300, 300, 300, left, 1800, 1000, 0, 0, 1280,
+         720},
+        // The monitor of the answer, not of the start, whose size it is fitted to.
+        {"moved to the right while asked", 300, 300, 2500, 500, right, 1800, 1000, 1380, 80, 1800,
+         1000},
+        {"moved to the left while asked", 2500, 500, 300, 300, left, 1800, 1000, 0, 0, 1280, 720},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +145,12 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
         ASSERT_TRUE(startViewer(&run, server, dir));
         const Window box = waitForQuestion(display, 15000);
         ASSERT_NE(box, 0u);
+        if (c.answerX != c.pointerX || c.answerY != c.pointerY) {
+            // A user reading the question meanwhile: the viewer has loaded
+            // the picture and got its window ready on the first monitor.
+            pause(scaledMs(500));
+            movePointer(display, DefaultRootWindow(display), c.answerX, c.answerY);
+        }
         // Answered with the key, the pointer where it is: on that monitor.
         answerQuestion(display, box, Answer::KeyN);
         const Window window = waitForWindow(display, viewerTitle, 15000);
@@ -156,7 +170,7 @@ TEST_F(UnevenMonitors, WindowOpensOnThePointersMonitor)
                     y >= c.monitor.y && y + height <= c.monitor.y + c.monitor.height)
             << "the window leaves the pointer's monitor";
         expectFrameSoon(display, window, picture);
-        if (c.pictureWidth == 1800 && c.monitor.x == right.x) {
+        if (c.pictureWidth == 1800 && c.monitor.x == right.x && c.answerX == c.pointerX) {
             EXPECT_TRUE(saveScreenshot(display, DefaultRootWindow(display), "two-monitors"));
         }
         quitWithEscape(window, false);

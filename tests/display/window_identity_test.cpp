@@ -413,6 +413,56 @@ TEST_F(FirstMapOnXvfb, NamedAndSizedBeforeTheMap)
     }
 }
 
+// A window of the log made at this size; 0 while there is none.
+Window madeAt(RequestLog *log, int width, int height)
+{
+    std::lock_guard<std::mutex> lock(log->mutex);
+    for (const Request &r : log->requests)
+        if (r.opcode == X_CreateWindow && r.width == width && r.height == height)
+            return r.window;
+    return 0;
+}
+
+bool mapAsked(RequestLog *log, Window window)
+{
+    std::lock_guard<std::mutex> lock(log->mutex);
+    for (const Request &r : log->requests)
+        if (r.opcode == X_MapWindow && r.window == window)
+            return true;
+    return false;
+}
+
+// Read while the question is up, the picture gets its window then, at its
+// size, named and drawn, but the window is mapped only at the answer: until
+// then the question is the one window of ours anything can see.
+TEST_F(FirstMapOnXvfb, MadeWhileAskedShownAtTheAnswer)
+{
+    const TestPicture picture = patternPicture(213, 117, 24);
+    ASSERT_TRUE(writePicture(dir + "/image.bmp", picture));
+    RequestLog log;
+    ASSERT_TRUE(startRequestLog(&log, server.name)) << "no RECORD extension";
+    ASSERT_TRUE(startViewer(&run, server, dir));
+    const Window box = waitForQuestion(display, 15000);
+    ASSERT_NE(box, 0u);
+    Window made = 0;
+    ASSERT_TRUE(waitUntil(10000, [&] { return (made = madeAt(&log, 213, 117)) != 0; }))
+        << "no window made at the picture's size while the question is up";
+    // Time for a map that should not come.
+    pause(scaledMs(300));
+    EXPECT_FALSE(mapAsked(&log, made)) << "the window was mapped before the answer";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, made, &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    answerQuestion(display, box, Answer::KeyN);
+    const Window window = waitForWindow(display, viewerTitle, 15000);
+    ASSERT_EQ(window, made) << "the window shown is not the one made before the answer";
+    int width = 0, height = 0;
+    expectNamedBeforeItsMap(&log, window, &width, &height);
+    stopRequestLog(&log);
+    expectFrameSoon(display, window, picture);
+    quitWithEscape(window, false);
+}
+
 class IdentityOnXorg : public XorgSession {};
 
 // The game-mode surface is the picture window of a full-screen run, named

@@ -114,10 +114,10 @@ void heldSurfaceMade()
     unlockXCloses();
 }
 
-bool showHeldSurface()
+void showHeldSurface()
 {
     if (!heldSurface)
-        return false;
+        return;
     XEvent event;
     XCheckIfEvent(heldDisplay, &event, heldMapNotice, XPointer(&heldSurface));
     xlibMapWindow()(heldDisplay, heldSurface);
@@ -126,7 +126,6 @@ bool showHeldSurface()
     // frame rather than none.
     XPeekIfEvent(heldDisplay, &event, realMapNotice, XPointer(&heldSurface));
     heldSurface = 0;
-    return true;
 }
 
 void forgetHeldSurface()

@@ -11,12 +11,12 @@
 void nameSurfaces(const char *title);
 
 // The next surface GLUT makes from the naming thread is made but not shown
-// until showHeldSurface, which returns false where none is held. From
+// until showHeldSurface, which does nothing where none is held. From
 // holdSurfaceMap to heldSurfaceMade no other thread of ours closes an X
 // connection (lockXCloses): the question may be answered meanwhile.
 void holdSurfaceMap();
 void heldSurfaceMade();
-bool showHeldSurface();
+void showHeldSurface();
 // The held surface is about to go without being shown.
 void forgetHeldSurface();
 

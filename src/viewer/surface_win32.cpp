@@ -44,10 +44,7 @@ void holdSurfaceMap() {}
 
 void heldSurfaceMade() {}
 
-bool showHeldSurface()
-{
-    return false;
-}
+void showHeldSurface() {}
 
 void forgetHeldSurface() {}
 

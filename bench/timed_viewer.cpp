@@ -51,6 +51,8 @@ void __real__Z16chooseScreenModev();
 int __real__Z10loadBitmapPKcP11BitmapImage(const char *path, BitmapImage *image);
 void __real__Z9drawImagev();
 void __real__Z18warmSurfaceContextv();
+unsigned __real__Z11warmDrawingj(unsigned drawn);
+void __real__Z20preparePictureWindowPKc(const char *displayName);
 
 void __wrap_glutInit(int *argc, char **argv)
 {
@@ -123,6 +125,21 @@ void __wrap__Z18warmSurfaceContextv()
     stamp("warm");
     __real__Z18warmSurfaceContextv();
     stamp("warm-end");
+}
+
+// Each kind of draw warmed: its end tells how long its compilation took.
+unsigned __wrap__Z11warmDrawingj(unsigned drawn)
+{
+    const unsigned now = __real__Z11warmDrawingj(drawn);
+    stamp("warmed");
+    return now;
+}
+
+void __wrap__Z20preparePictureWindowPKc(const char *displayName)
+{
+    stamp("prepare");
+    __real__Z20preparePictureWindowPKc(displayName);
+    stamp("prepare-end");
 }
 
 void __wrap__Z9drawImagev()

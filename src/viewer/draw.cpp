@@ -67,31 +67,27 @@ void drawBands(int drawnWidth, int drawnHeight)
 
 }  // namespace
 
-unsigned warmDrawing(unsigned drawn, int pictureFormat)
+unsigned warmDrawing(unsigned drawn)
 {
     // llvmpipe turns each glDrawPixels into a texture of its size and
     // compiles, at the first draw of each kind, the set-up and the fragment
-    // code for it: one kind for each format and for a width and a height
-    // that are powers of two or not (a picture's bands differ from its last
-    // band in this). 3 stands for any other width or height, 4 for a power
-    // of two; the kinds go from the most common (a 24-bit picture of any
-    // width, its last band a power of two high or not) to the rarest, as an
-    // answer can end the warming at any of them, and those of the picture's
-    // own format first once it is known.
+    // code for it. Measured on Mesa 22.3, one kind serves every width and
+    // height but 3, and a width of 3, a height of 3 and both are each a
+    // kind of their own, for each format; 4 stands here for any other size.
+    // The kinds go from the most common (a 24-bit picture, then an 8-bit
+    // one) to the rarest (a last band 3 rows high, then a picture 3 pixels
+    // wide), as the warming may end at any of them.
     struct Kind {
         GLenum format;
         int width, height;
     };
-    static const Kind kinds[] = {{bitmapFormatRgb, 3, 3},       {bitmapFormatRgb, 3, 4},
-                                 {bitmapFormatLuminance, 3, 3}, {bitmapFormatLuminance, 3, 4},
-                                 {bitmapFormatRgb, 4, 4},       {bitmapFormatLuminance, 4, 4},
-                                 {bitmapFormatRgb, 4, 3},       {bitmapFormatLuminance, 4, 3}};
+    static const Kind kinds[] = {{bitmapFormatRgb, 4, 4}, {bitmapFormatLuminance, 4, 4},
+                                 {bitmapFormatRgb, 4, 3}, {bitmapFormatLuminance, 4, 3},
+                                 {bitmapFormatRgb, 3, 4}, {bitmapFormatLuminance, 3, 4},
+                                 {bitmapFormatRgb, 3, 3}, {bitmapFormatLuminance, 3, 3}};
     static const GLubyte pixels[4 * 4 * 3] = {};
     const int count = int(sizeof kinds / sizeof kinds[0]);
     int next = -1;
-    for (int kind = 0; kind < count && next < 0; ++kind)
-        if (!(drawn & 1U << kind) && int(kinds[kind].format) == pictureFormat)
-            next = kind;
     for (int kind = 0; kind < count && next < 0; ++kind)
         if (!(drawn & 1U << kind))
             next = kind;
@@ -174,6 +170,11 @@ void drawFrame()
     // The whole frame is the colour buffer: the surface has no depth buffer
     // (see main), and nothing would test one.
     glClear(GL_COLOR_BUFFER_BIT);
+    // llvmpipe's threads clear a new surface's buffer, faulting its pages
+    // in, while this thread turns the first band into a texture (at
+    // 4096 x 4096, some 10 ms off the first frame in bench_view's table
+    // around the answer).
+    glFlush();
     glLoadIdentity();
     // Rows start on 4-byte boundaries, as the BMP stride pads them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

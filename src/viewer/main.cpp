@@ -107,9 +107,9 @@ void initViewer()
 
 }  // namespace
 
-int loadedFormat()
+bool pictureLoadEnded()
 {
-    return backgroundFinished(loadTask) ? int(loaded.format) : 0;
+    return backgroundFinished(loadTask);
 }
 
 int main(int argc, char **argv)

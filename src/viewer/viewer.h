@@ -51,10 +51,9 @@ void sharePreparedContext();
 void dropPreparedWindow();
 void fitPictureWindow();
 
-// The format of the picture the load has read (bitmapFormatRgb or
-// bitmapFormatLuminance), without waiting for it: 0 while it is still
-// loading or where it failed (main.cpp).
-int loadedFormat();
+// Whether the load has ended, with a picture or without, without waiting
+// for it (main.cpp).
+bool pictureLoadEnded();
 
 // The screen-mode choice (screen_mode.cpp), in this order; displayName is
 // GLUT's -display argument, or null for DISPLAY. chooseScreenMode sets
@@ -84,9 +83,8 @@ void handleKey(unsigned char key, int x, int y);
 void placePicture();
 // Draws one kind of band drawImage hands over, of those not in drawn (a
 // bit for each), on whatever surface is current, so that its code is
-// compiled before the first frame: the most common first, those of
-// pictureFormat (the record's format; 0 while unknown) before the others.
-// Returns drawn with that kind's bit; drawn itself once all are drawn.
-unsigned warmDrawing(unsigned drawn, int pictureFormat);
+// compiled before the first frame: the most common first. Returns drawn
+// with that kind's bit; drawn itself once all are drawn.
+unsigned warmDrawing(unsigned drawn);
 
 #endif

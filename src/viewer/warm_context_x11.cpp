@@ -79,10 +79,12 @@ void warmSurfaceContext()
     if (!made)
         return;
     // An answer ends the warming: what is left is compiled by the first
-    // frame, as it was without it, and the answer is not kept waiting.
+    // frame, as it was without it, and the answer is not kept waiting. So
+    // does the end of the load, as the window then prepared draws the
+    // picture's own first frame, which compiles just what it needs.
     unsigned drawn = 0;
-    while (!screenModeAnswered()) {
-        const unsigned now = warmDrawing(drawn, loadedFormat());
+    while (!screenModeAnswered() && !pictureLoadEnded()) {
+        const unsigned now = warmDrawing(drawn);
         if (now == drawn)
             break;
         drawn = now;

@@ -499,6 +499,27 @@ int answerTable(int rounds, const std::string &before, int readingMs, const std:
             out << " | " << format("%.1f ms", med(runs[size_t(p)][size_t(kinds - 1)], total))
                 << " |\n";
         }
+    // The goals of this build, each with the figures that decide it: b at
+    // 1920 x 1080 within half of feh's exec to the picture, a + b ahead of
+    // feh's at every size, with either cache.
+    out << "\n";
+    for (int p = 0; p < pictureCount; ++p)
+        for (int cold = 0; cold < 2; ++cold) {
+            const auto &list = runs[size_t(p)][size_t(cold)];
+            const double fehMs = med(runs[size_t(p)][size_t(kinds - 1)], total);
+            const std::string what =
+                label(shownPictures[p]) + ", cache " + (cold ? "empty" : "warm");
+            if (shownPictures[p].width == 1920) {
+                const double bMs = med(list, b);
+                out << "- " << (bMs <= fehMs / 2 ? "met" : "NOT met") << ": " << what << ", b "
+                    << format("%.1f ms", bMs) << " (goal: at most half of feh's "
+                    << format("%.1f ms", fehMs) << ")\n";
+            }
+            const double totalMs = med(list, total);
+            out << "- " << (totalMs < fehMs ? "met" : "NOT met") << ": " << what << ", a + b "
+                << format("%.1f ms", totalMs) << " (goal: ahead of feh's "
+                << format("%.1f ms", fehMs) << ")\n";
+        }
     printf("%s", out.str().c_str());
     std::ofstream(results + "/answer.md") << out.str();
     return 0;

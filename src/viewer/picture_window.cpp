@@ -83,21 +83,17 @@ void showPreparedWindow()
     preparedWindow = 0;
 }
 
-void sharePreparedContext()
-{
-    // Game mode's surface takes the context the prepared window drew with,
-    // still current, as it would have taken the warm one.
-    if (preparedWindow)
-        glutSetOption(GLUT_RENDERING_CONTEXT, GLUT_USE_CURRENT_CONTEXT);
-}
-
 void dropPreparedWindow()
 {
     if (!preparedWindow)
         return;
-    // The shared context is current on game mode's surface: the GL keeps it
-    // until it is no longer current anywhere, as it does for game mode's own
-    // (GLUT destroys a surface's context with the surface).
+    // Game mode's surface made a context of its own rather than taking this
+    // window's: GLUT destroys a window's context with the window, and the
+    // window goes only in its loop's next turn, after game mode may have
+    // been left already for a window with yet another context; the shared
+    // context, released by then, was destroyed twice, an X error that ended
+    // the viewer. The new context's first frame loads from Mesa's shader
+    // cache what this window's compiled.
     forgetHeldSurface();
     glutDestroyWindow(preparedWindow);
     preparedWindow = 0;

@@ -153,7 +153,6 @@ void enterFullScreen(const char *displayName)
     // Stopped by the terminal while holding the display, the viewer would
     // leave it locked.
     ignoreTerminalStops();
-    sharePreparedContext();
     glutEnterGameMode();
     dropPreparedWindow();
     noteSurfaceMade(gameMode.width, gameMode.height);

@@ -45,9 +45,7 @@ void prepareSurface();
 // the pointer is on by then.
 void preparePictureWindow(const char *displayName);
 void showPreparedWindow();
-// Around game mode's start after a prepared window: its context handed on,
-// then the window dropped, never shown.
-void sharePreparedContext();
+// After game mode's start: the prepared window dropped, never shown.
 void dropPreparedWindow();
 void fitPictureWindow();
 

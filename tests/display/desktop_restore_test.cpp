@@ -810,6 +810,8 @@ struct ChangeCase {
     bool outputOff;  // else the size, to 800 x 600
     // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
     bool gameModeBefore;  // one game mode run and ended on the server first
+    // cppcheck-suppress unusedStructMember ; read through GetParam(), which cppcheck cannot follow
+    int readingMs;  // the question read this long: the picture window made before the Yes
 };
 
 void PrintTo(const ChangeCase &c, std::ostream *out)
@@ -859,7 +861,7 @@ TEST_P(OtherClientChanges, WhatItSetIsKept)
         quitGameModeWithEscape(before, 1000);
     }
     ASSERT_TRUE(readRandrOutput(display, &output)) << "RandR tells no output";
-    const Window surface = enterGameMode(Answer::KeyY);
+    const Window surface = enterGameMode(Answer::KeyY, GetParam().readingMs);
     ASSERT_NE(surface, 0u);
     int width, height;
     ASSERT_TRUE(waitForSteadySize(display, surface, &width, &height));
@@ -893,11 +895,13 @@ TEST_P(OtherClientChanges, WhatItSetIsKept)
     EXPECT_TRUE(showsWhatItSet(&seen)) << "after the viewer: " << seen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, OtherClientChanges,
-                         ::testing::Values(ChangeCase{"size_800x600", false, false},
-                                           ChangeCase{"output_off", true, false},
-                                           ChangeCase{"output_off_after_a_game_mode", true, true}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OtherClientChanges,
+    ::testing::Values(ChangeCase{"size_800x600", false, false, 0},
+                      ChangeCase{"output_off", true, false, 0},
+                      ChangeCase{"output_off_after_a_game_mode", true, true, 0},
+                      ChangeCase{"size_800x600_after_reading", false, false, 1000}),
+    CaseName());
 
 // Every top-level window named name.
 std::vector<Window> windowsNamed(Display *display, const char *name)

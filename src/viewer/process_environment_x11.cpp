@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <stdlib.h>
 
 void prepareProcessEnvironment()
 {
@@ -18,12 +17,6 @@ void prepareProcessEnvironment()
     // fluxbox). Set here, before any thread.
     XSetErrorHandler(nullptr);
     XSetIOErrorHandler(nullptr);
-    // Mesa's software GL compiles the vertex code of each draw with LLVM
-    // unless told not to: some 15 ms of the first frame where its shader
-    // cache is empty, for the four corners of a band, which its
-    // interpreter handles in no time. Other GLs ignore the name; a value the
-    // user set stays.
-    setenv("DRAW_USE_LLVM", "0", 0);
 }
 
 void ignoreTerminalStops()

@@ -87,13 +87,12 @@ void dropPreparedWindow()
 {
     if (!preparedWindow)
         return;
-    // Game mode's surface made a context of its own rather than taking this
-    // window's: GLUT destroys a window's context with the window, and the
-    // window goes only in its loop's next turn, after game mode may have
-    // been left already for a window with yet another context; the shared
-    // context, released by then, was destroyed twice, an X error that ended
-    // the viewer. The new context's first frame loads from Mesa's shader
-    // cache what this window's compiled.
+    // Game mode's surface has a context of its own, its first frame loading
+    // from Mesa's shader cache what this window's compiled: GLUT destroys a
+    // window's context with the window, at the end of its loop's turn, and
+    // a context shared with game mode would be destroyed a second time with
+    // game mode's surface once the window that replaces it had made its own
+    // current (an X error that ended the viewer).
     forgetHeldSurface();
     glutDestroyWindow(preparedWindow);
     preparedWindow = 0;

@@ -58,11 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Answered once the user has read the question, by when the viewer has
-// drawn every kind of band on its GL context beforehand: the picture window
-// takes that context, and no state of those draws may reach the picture.
-// The pictures are one band or several, their widths and band heights
-// powers of two or not, the last band of another height (a band is 262144
-// pixels: 262 rows of 1000, 256 of 1024, 512 of 512).
+// made the picture window and drawn its first frame beforehand, on the GL
+// context it warmed: no state of the warming may reach the picture. The
+// pictures are one band or several, their widths and band heights powers
+// of two or not, the last band of another height (a band is 262144 pixels:
+// 262 rows of 1000, 256 of 1024, 512 of 512), and a side of 3, which
+// llvmpipe draws with code of its own: a last band 3 rows high, a picture 3
+// pixels wide.
 class ShownAfterReading : public ViewerOnXvfb, public ::testing::WithParamInterface<ShownCase> {};
 
 TEST_P(ShownAfterReading, MatchesEveryPixel)
@@ -84,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"rgb_bands_256_1024x512", 1024, 512, 24},
                       ShownCase{"grey_bands_512_and_88_512x600", 512, 600, 8},
                       ShownCase{"rgb_one_band_256x100", 256, 100, 24},
-                      ShownCase{"grey_one_band_101x37", 101, 37, 8}),
+                      ShownCase{"grey_one_band_101x37", 101, 37, 8},
+                      ShownCase{"rgb_bands_262_and_3_1000x265", 1000, 265, 24},
+                      ShownCase{"grey_three_wide_3x40", 3, 40, 8}),
     CaseName());
 
 // Every resize re-centres the picture, cuts it at the top and right when the
